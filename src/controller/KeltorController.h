@@ -1,15 +1,21 @@
-// Placeholder edit controller so the factory links; replaced by the real controller.
+// The controller class the plug-in factory creates: adds the units "Root" and
+// "Amp" and the amplifier's parameters 12 to 79 to the controller's registration.
 #pragma once
 
-#include "public.sdk/source/vst/vsteditcontroller.h"
+#include "controller/Controller.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg::Vst {
 
-class KeltorController : public EditControllerEx1 {
+class KeltorController : public Controller {
 public:
+    KeltorController() = default;
+    ~KeltorController() override = default;
+
+    // A new controller with one reference, as the factory hands it to the host.
     static FUnknown* createInstance(void* context);
+
+protected:
+    void registerParameters() SMTG_OVERRIDE;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace Steinberg::Vst

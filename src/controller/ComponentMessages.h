@@ -1,0 +1,14 @@
+// Ids of the messages the controller sends to the processor and of their attributes.
+#pragma once
+
+namespace keltor {
+
+// Introduces the controller to the processor; attribute kControllerAttribute
+// holds the controller's identity (ControllerRegistry::identityOf).
+inline constexpr const char* kAddressMessageId = "Address";
+inline constexpr const char* kControllerAttribute = "Controller";
+
+// Asks the processor to clear every stage; no attributes.
+inline constexpr const char* kClearMessageId = "Clear";
+
+} // namespace keltor

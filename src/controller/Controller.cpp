@@ -1,0 +1,166 @@
+#include "controller/Controller.h"
+
+#include "controller/ComponentMessages.h"
+#include "controller/ControllerRegistry.h"
+#include "params/FactoryPresets.h"
+#include "params/ParameterConversion.h"
+#include "params/ParameterIds.h"
+#include "params/ParameterTable.h"
+
+#include "pluginterfaces/vst/ivstmessage.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace Steinberg::Vst {
+
+Controller::Controller()
+{
+    keltor::ControllerRegistry::enter(this);
+}
+
+Controller::~Controller()
+{
+    keltor::ControllerRegistry::leave(this);
+}
+
+tresult PLUGIN_API Controller::terminate()
+{
+    dropProcessorLinks();
+    return EditControllerEx1::terminate();
+}
+
+tresult PLUGIN_API Controller::disconnect(IConnectionPoint* other)
+{
+    const tresult result = EditControllerEx1::disconnect(other);
+    // Without its peer the controller no longer knows whether the processor
+    // lives: its words are not read again until it links anew.
+    if (result == kResultOk)
+        dropProcessorLinks();
+    return result;
+}
+
+tresult PLUGIN_API Controller::notify(IMessage* message)
+{
+    if (message == nullptr)
+        return kInvalidArgument;
+    // The base reads the attributes of the messages it knows without checking them.
+    if (message->getAttributes() == nullptr)
+        return kResultFalse;
+    return EditControllerEx1::notify(message);
+}
+
+tresult PLUGIN_API Controller::setParamNormalized(ParamID id, ParamValue value)
+{
+    // Reset is a command, not a parameter: any value sends one "Clear".
+    if (id == keltor::kResetParamId) {
+        sendClear();
+        return kResultOk;
+    }
+    if (!std::isfinite(value))
+        return kInvalidArgument;
+
+    const tresult stored = EditControllerEx1::setParamNormalized(id, value);
+    if (stored != kResultTrue)
+        return stored;
+
+    if (id == keltor::kFactoryPresetParamId)
+        loadFactoryPreset(keltor::programIndexFromNormalized(value));
+    return kResultOk;
+}
+
+void Controller::loadFactoryPreset(int32 index)
+{
+    if (!keltor::programLoadsPreset(index))
+        return;
+    const keltor::FactoryPresetRow& preset = keltor::FactoryPresetTable[static_cast<std::size_t>(index)];
+    for (int32 id = keltor::Bypass; id < keltor::kAudioParameterCount; ++id) {
+        // The Input level is never part of a preset; ids without a parameter are not announced.
+        if (id == keltor::Input || getParameterObject(static_cast<ParamID>(id)) == nullptr)
+            continue;
+        const auto tag = static_cast<ParamID>(id);
+        const auto column = static_cast<std::size_t>(id);
+        const double plain = keltor::sanitizePlainValue(keltor::ParameterTable[column], preset[column]);
+        const ParamValue normalized = plainParamToNormalized(tag, plain);
+        setParamNormalized(tag, normalized);
+        beginEdit(tag);
+        performEdit(tag, normalized);
+        endEdit(tag);
+    }
+}
+
+tresult PLUGIN_API Controller::getParameterInfo(int32 paramIndex, ParameterInfo& info)
+{
+    if (paramIndex < 0 || paramIndex >= getParameterCount())
+        return kInvalidArgument;
+    return EditControllerEx1::getParameterInfo(paramIndex, info);
+}
+
+tresult PLUGIN_API Controller::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string)
+{
+    if (string == nullptr || std::isnan(valueNormalized))
+        return kInvalidArgument;
+    return EditControllerEx1::getParamStringByValue(id, valueNormalized, string);
+}
+
+tresult PLUGIN_API Controller::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized)
+{
+    if (string == nullptr)
+        return kInvalidArgument;
+    return EditControllerEx1::getParamValueByString(id, string, valueNormalized);
+}
+
+tresult PLUGIN_API Controller::getUnitInfo(int32 unitIndex, UnitInfo& info)
+{
+    if (unitIndex < 0 || unitIndex >= getUnitCount())
+        return kInvalidArgument;
+    return EditControllerEx1::getUnitInfo(unitIndex, info);
+}
+
+void Controller::linkProcessorFlags(const keltor::FlagWord* processorBusFlags,
+                                    const keltor::FlagWord* processorStatusFlags)
+{
+    if (busFlags == nullptr)
+        busFlags = processorBusFlags;
+    if (statusFlags == nullptr)
+        statusFlags = processorStatusFlags;
+}
+
+void Controller::unlinkProcessorFlags(const keltor::FlagWord* processorBusFlags,
+                                      const keltor::FlagWord* processorStatusFlags)
+{
+    if (busFlags == processorBusFlags)
+        busFlags = nullptr;
+    if (statusFlags == processorStatusFlags)
+        statusFlags = nullptr;
+}
+
+void Controller::dropProcessorLinks()
+{
+    busFlags = nullptr;
+    statusFlags = nullptr;
+}
+
+void Controller::sendAddress()
+{
+    IPtr<IMessage> message = owned(allocateMessage());
+    if (!message)
+        return;
+    IAttributeList* attributes = message->getAttributes();
+    if (attributes == nullptr)
+        return;
+    message->setMessageID(keltor::kAddressMessageId);
+    attributes->setInt(keltor::kControllerAttribute, keltor::ControllerRegistry::identityOf(this));
+    sendMessage(message);
+}
+
+void Controller::sendClear()
+{
+    IPtr<IMessage> message = owned(allocateMessage());
+    if (!message)
+        return;
+    message->setMessageID(keltor::kClearMessageId);
+    sendMessage(message);
+}
+
+} // namespace Steinberg::Vst

@@ -1,0 +1,78 @@
+// The edit controller: the host's view of the plug-in's parameters and the hub
+// between host, processor and editor. It registers the parameters, units and
+// the factory-preset program list, reads the processor's component state, loads
+// factory presets, introduces itself to the processor ("Address") and passes
+// the editor's Reset on as the message "Clear".
+#pragma once
+
+#include "controller/ProcessorFlags.h"
+
+#include "public.sdk/source/vst/vsteditcontroller.h"
+
+namespace Steinberg::Vst {
+
+class GUIEditor;
+
+class Controller : public EditControllerEx1 {
+public:
+    Controller();
+    ~Controller() override;
+
+    //--- IPluginBase
+    tresult PLUGIN_API initialize(FUnknown* context) SMTG_OVERRIDE;
+    tresult PLUGIN_API terminate() SMTG_OVERRIDE;
+
+    //--- IConnectionPoint
+    tresult PLUGIN_API disconnect(IConnectionPoint* other) SMTG_OVERRIDE;
+    tresult PLUGIN_API notify(IMessage* message) SMTG_OVERRIDE;
+
+    //--- IEditController
+    tresult PLUGIN_API setComponentState(IBStream* state) SMTG_OVERRIDE;
+    tresult PLUGIN_API setParamNormalized(ParamID id, ParamValue value) SMTG_OVERRIDE;
+    tresult PLUGIN_API getParameterInfo(int32 paramIndex, ParameterInfo& info) SMTG_OVERRIDE;
+    tresult PLUGIN_API getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) SMTG_OVERRIDE;
+    tresult PLUGIN_API getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) SMTG_OVERRIDE;
+
+    //--- IUnitInfo
+    tresult PLUGIN_API getUnitInfo(int32 unitIndex, UnitInfo& info) SMTG_OVERRIDE;
+
+    // Sets every registered id of factory preset `index` (1 to 7) and reports
+    // each to the host as one begin/perform/end edit; other indices do nothing.
+    void loadFactoryPreset(int32 index);
+
+    //--- Link with the processor (main thread)
+    // The processor's flag words, or null until the processor has linked.
+    const keltor::FlagWord* getBusFlags() const { return busFlags; }
+    const keltor::FlagWord* getStatusFlags() const { return statusFlags; }
+    // Called by the processor once linked: each address is taken only while
+    // the controller holds none.
+    void linkProcessorFlags(const keltor::FlagWord* processorBusFlags, const keltor::FlagWord* processorStatusFlags);
+    // Called by the processor before its words go away: drops the addresses
+    // that point to them.
+    void unlinkProcessorFlags(const keltor::FlagWord* processorBusFlags,
+                              const keltor::FlagWord* processorStatusFlags);
+
+    // The open editor, or null; the controller does not own it.
+    GUIEditor* getEditor() const { return editor; }
+
+protected:
+    // Registration hooks, called by initialize after ids 0 to 11.
+    virtual void registerParameters();
+    virtual void onParametersRegistered();
+    // Registers the settings 80 to 87; called last by initialize.
+    void registerSettingsParameters();
+
+private:
+    void registerCommonParameters();
+    void registerFactoryPresetList();
+    void applyComponentStateValue(int32 id, double plain);
+    void sendAddress();
+    void sendClear();
+    void dropProcessorLinks();
+
+    const keltor::FlagWord* busFlags = nullptr;
+    const keltor::FlagWord* statusFlags = nullptr;
+    GUIEditor* editor = nullptr;
+};
+
+} // namespace Steinberg::Vst

@@ -1,0 +1,61 @@
+#include "controller/ControllerRegistry.h"
+
+#include <mutex>
+#include <unordered_map>
+
+namespace keltor {
+
+namespace {
+
+// Controllers are made and destroyed on the host's main thread; the lock only
+// keeps a look-up from another thread well defined.
+struct Registry {
+    std::mutex mutex;
+    std::unordered_map<int64_t, Steinberg::Vst::Controller*> controllers;
+};
+
+Registry& registry()
+{
+    static Registry instance;
+    return instance;
+}
+
+} // namespace
+
+void ControllerRegistry::enter(Steinberg::Vst::Controller* controller)
+{
+    if (controller == nullptr)
+        return;
+    Registry& state = registry();
+    const std::lock_guard lock(state.mutex);
+    state.controllers[identityOf(controller)] = controller;
+}
+
+void ControllerRegistry::leave(Steinberg::Vst::Controller* controller)
+{
+    Registry& state = registry();
+    const std::lock_guard lock(state.mutex);
+    state.controllers.erase(identityOf(controller));
+}
+
+int64_t ControllerRegistry::identityOf(const Steinberg::Vst::Controller* controller) noexcept
+{
+    return static_cast<int64_t>(reinterpret_cast<std::uintptr_t>(controller));
+}
+
+Steinberg::Vst::Controller* ControllerRegistry::find(int64_t identity)
+{
+    if (identity == 0)
+        return nullptr;
+    Registry& state = registry();
+    const std::lock_guard lock(state.mutex);
+    const auto found = state.controllers.find(identity);
+    return found == state.controllers.end() ? nullptr : found->second;
+}
+
+bool ControllerRegistry::contains(const Steinberg::Vst::Controller* controller)
+{
+    return controller != nullptr && find(identityOf(controller)) == controller;
+}
+
+} // namespace keltor
