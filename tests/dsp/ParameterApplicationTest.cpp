@@ -1,0 +1,263 @@
+// Every update class reaching its place, and the application of pending changes.
+#include "EngineProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace keltor::test {
+namespace {
+
+constexpr int32_t kRate = 48000;
+constexpr int32_t kBlock = 512;
+
+template <typename T>
+class ParameterApplicationTest : public ::testing::Test {
+protected:
+    ParameterApplicationTest()
+    {
+        harness.setUp(kRate, kBlock);
+        harness.runMono(constantBlock<T>(kBlock, T(1)));
+        harness.engine.probe.calls.clear();
+    }
+
+    bool structuralPending() const
+    {
+        return (harness.engine.engineFlags & EngineFlags::StructuralPending) != 0;
+    }
+    bool rebuildPending() const
+    {
+        return (harness.engine.engineFlags & EngineFlags::CircuitRebuildPending) != 0;
+    }
+
+    EngineHarness<T> harness{true};
+};
+
+TYPED_TEST_SUITE(ParameterApplicationTest, SampleTypes);
+
+TYPED_TEST(ParameterApplicationTest, ImmediateValuesReachTheirStageAtOnce)
+{
+    auto& engine = this->harness.engine;
+    this->harness.set(Presence, 3.0);
+    EXPECT_EQ(engine.probe.count(FxOp::SetParameter, Presence, AllDomains), 1U);
+    this->harness.set(C12, 1.0);
+    EXPECT_EQ(engine.probe.count(FxOp::SetParameter, C12, AllDomains), 1U);
+
+    this->harness.set(GateThreshold, -100.0);
+    EXPECT_NEAR(static_cast<double>(engine.noiseGate.getThreshold()), 1e-5, 1e-12);
+
+    this->harness.set(Stereoizer, 0.0);
+    EXPECT_FALSE(engine.stereoSpread.isStereoizerOn());
+    this->harness.set(Stereoizer, 1.0);
+    EXPECT_TRUE(engine.stereoSpread.isStereoizerOn());
+
+    EXPECT_FALSE(this->structuralPending());
+    EXPECT_EQ(engine.changeFade.getState(), 0U);
+}
+
+TYPED_TEST(ParameterApplicationTest, SettingsOtherThanSrcPhaseChangeNothingInTheEngine)
+{
+    auto& engine = this->harness.engine;
+    const auto flags = engine.engineFlags;
+    for (int32_t id : {Language, ShowsTooltips, Zoom, ShowsPartsValue, KnobMode, LatencyNotification,
+                       CyclicClearCaches}) {
+        this->harness.set(id, this->harness.value(id) == 0.0 ? 1.0 : 0.0);
+    }
+    EXPECT_EQ(engine.engineFlags, flags);
+    EXPECT_TRUE(engine.probe.calls.empty());
+    EXPECT_EQ(engine.changeFade.getState(), 0U);
+
+    this->harness.set(SrcPhase, 1.0);
+    EXPECT_EQ(engine.structuralSettings[StructuralSlot::SrcPhase].requested, 1.0);
+    EXPECT_EQ(engine.appliedSetting(StructuralSlot::SrcPhase), 0.0);
+    EXPECT_TRUE(this->structuralPending());
+}
+
+TYPED_TEST(ParameterApplicationTest, InputLevelGlidesOver2Milliseconds)
+{
+    using T = TypeParam;
+    auto& engine = this->harness.engine;
+    this->harness.set(Input, -6.0);
+    EXPECT_TRUE(engine.levelRamp.isLaneBusy(kInputLevelLane));
+    EXPECT_FALSE(engine.levelRamp.isLaneBusy(kOutputLevelLane));
+    const auto out = this->harness.runMono(constantBlock<T>(200, T(1)));
+    const double target = std::pow(10.0, 0.05 * -6.0);
+    for (int32_t k = 0; k < 96; ++k) {
+        EXPECT_NEAR(out[k], 1.0 + (target - 1.0) * (k + 1) / 96.0, rampTolerance<T>()) << k;
+    }
+    for (int32_t k = 96; k < 200; ++k) {
+        EXPECT_EQ(out[k], static_cast<T>(target)) << k;
+    }
+}
+
+TYPED_TEST(ParameterApplicationTest, OutputLevelGlidesOnItsOwnLane)
+{
+    using T = TypeParam;
+    auto& engine = this->harness.engine;
+    this->harness.set(Output, 6.0);
+    EXPECT_TRUE(engine.levelRamp.isLaneBusy(kOutputLevelLane));
+    EXPECT_FALSE(engine.levelRamp.isLaneBusy(kInputLevelLane));
+    const auto out = this->harness.runMono(constantBlock<T>(100, T(1)));
+    const double target = std::pow(10.0, 0.05 * 6.0);
+    EXPECT_NEAR(out[95], target, rampTolerance<T>());
+    EXPECT_EQ(out[96], static_cast<T>(target));
+}
+
+TYPED_TEST(ParameterApplicationTest, AmbienceSetsTheRoomLevelAndSwitch)
+{
+    using T = TypeParam;
+    auto& room = this->harness.engine.room;
+    EXPECT_NEAR(static_cast<double>(room.getLevel().current), 0.1, 1e-7);
+    EXPECT_TRUE(room.isEnabled());
+    this->harness.set(Ambience, 10.0);
+    EXPECT_NEAR(static_cast<double>(room.getLevel().target), 0.5, 1e-7);
+    EXPECT_TRUE(room.getLevel().busy);
+    this->harness.set(Ambience, 0.0);
+    EXPECT_FALSE(room.isEnabled());
+    EXPECT_EQ(room.getLevel().target, T(0));
+}
+
+TYPED_TEST(ParameterApplicationTest, NoiseGateStrengthGlidesWhileTheGateIsOn)
+{
+    using T = TypeParam;
+    const auto& gate = this->harness.engine.noiseGate;
+    ASSERT_TRUE(gate.isEnabled());
+    EXPECT_EQ(gate.getStrength().current, T(1));
+    this->harness.set(NoiseGate, 0.25);
+    EXPECT_TRUE(gate.getStrength().busy);
+    EXPECT_EQ(gate.getStrength().target, T(0.25));
+}
+
+TYPED_TEST(ParameterApplicationTest, StructuralValueRequestsAFadeAndWaitsForTheBottom)
+{
+    auto& engine = this->harness.engine;
+    this->harness.set(InputSource, 3.0);
+    EXPECT_EQ(engine.structuralSettings[StructuralSlot::InputSource].requested, 3.0);
+    EXPECT_EQ(engine.appliedSetting(StructuralSlot::InputSource), 0.0);
+    EXPECT_TRUE(this->structuralPending());
+    EXPECT_EQ(engine.changeFade.getState(), ChangeFade<TypeParam>::Requested);
+}
+
+// Values that arrive while a structural change waits are held back: immediate pushes are
+// skipped and glides stand still; at the application point the values are pushed before
+// the circuit settles and the gains land on their targets.
+TYPED_TEST(ParameterApplicationTest, ValuesHeldDuringAFadeArePushedBeforeTheCircuitSettles)
+{
+    using T = TypeParam;
+    auto& engine = this->harness.engine;
+    auto& probe = engine.probe;
+    this->harness.set(ChMode, 2.0);
+    EXPECT_EQ(engine.structuralSettings[StructuralSlot::CircuitGroup].requested, 1.0);
+    this->harness.set(Presence, 8.0);
+    this->harness.set(R21, 3.0);
+    this->harness.set(Input, -12.0);
+    this->harness.set(Ambience, 6.0);
+    EXPECT_EQ(probe.count(FxOp::SetParameter), 0U);
+    EXPECT_TRUE(this->rebuildPending());
+    EXPECT_FALSE(engine.levelRamp.isBusy());
+    EXPECT_FALSE(engine.room.getLevel().busy);
+    EXPECT_EQ(engine.levelRamp.current[0], T(1));
+
+    this->harness.runMono(constantBlock<T>(480, T(1)));
+    EXPECT_FALSE(this->structuralPending());
+    EXPECT_FALSE(this->rebuildPending());
+    const std::size_t presence = probe.indexOf(FxOp::SetParameter, Presence, AllDomains);
+    const std::size_t r21 = probe.indexOf(FxOp::SetParameter, R21, AllDomains);
+    const std::size_t firstSettle = probe.indexOf(FxOp::Settle);
+    ASSERT_LT(firstSettle, probe.calls.size());
+    EXPECT_LT(presence, firstSettle);
+    EXPECT_LT(r21, firstSettle);
+    // The circuit group is pushed again in ascending order, then settled.
+    std::size_t previous = firstSettle;
+    for (int32_t id : {ChMode, R1, R2, R11, R17, R20}) {
+        const std::size_t at = probe.indexOf(FxOp::SetParameter, id, AllDomains);
+        ASSERT_LT(at, probe.calls.size()) << id;
+        EXPECT_GT(at, previous) << id;
+        previous = at;
+    }
+    EXPECT_EQ(probe.calls[previous + 1].op, FxOp::Settle);
+    EXPECT_EQ(engine.structuralSettings[StructuralSlot::CircuitGroup].requested, -1.0);
+    EXPECT_EQ(engine.structuralSettings[StructuralSlot::CircuitGroup].applied, -1.0);
+
+    EXPECT_NEAR(static_cast<double>(engine.levelRamp.current[0]), std::pow(10.0, -0.6), 1e-6);
+    EXPECT_NEAR(static_cast<double>(engine.room.getLevel().current), 0.3, 1e-6);
+
+    // The applied value stays -1: the next change of the group fades again.
+    probe.calls.clear();
+    this->harness.set(R1, 4.0);
+    EXPECT_TRUE(this->structuralPending());
+    EXPECT_NE(engine.changeFade.getState() & ChangeFade<T>::Requested, 0U);
+}
+
+TYPED_TEST(ParameterApplicationTest, CircuitRebuildRunsAtOnceAndSettlesAtTheNextApplicationPoint)
+{
+    using T = TypeParam;
+    auto& engine = this->harness.engine;
+    auto& probe = engine.probe;
+    this->harness.set(VR8, 2.0);
+    EXPECT_EQ(probe.count(FxOp::SetParameter, VR8, AllDomains), 1U);
+    EXPECT_TRUE(this->rebuildPending());
+    EXPECT_FALSE(this->structuralPending());
+    EXPECT_EQ(engine.changeFade.getState(), 0U);
+    this->harness.runMono(constantBlock<T>(kBlock, T(1)));
+    EXPECT_EQ(probe.count(FxOp::Settle), 0U);
+    EXPECT_FALSE(engine.applyPendingChanges());
+    EXPECT_EQ(probe.count(FxOp::Settle), 1U);
+    EXPECT_FALSE(this->rebuildPending());
+}
+
+// A change applied in a silent block leaves no fade behind for the next note.
+TYPED_TEST(ParameterApplicationTest, ChangeAppliedInSilenceLeavesNoFadePending)
+{
+    using T = TypeParam;
+    auto& engine = this->harness.engine;
+    const auto silence = constantBlock<T>(kBlock, T(0));
+    for (int b = 0; b < 40 && (this->harness.runFlags & RunFlags::ChainIdle) == 0; ++b) {
+        this->harness.runMono(silence);
+    }
+    ASSERT_NE(this->harness.runFlags & RunFlags::ChainIdle, 0U);
+    this->harness.set(UpSampling, 1.0);
+    this->harness.runMono(silence);
+    EXPECT_EQ(engine.appliedSetting(StructuralSlot::UpSampling), 1.0);
+    EXPECT_EQ(engine.oversamplingFactor, 2);
+    EXPECT_EQ(engine.changeFade.getState(), 0U);
+    const auto out = this->harness.runMono(constantBlock<T>(kBlock, T(1)));
+    for (T sample : out) {
+        EXPECT_EQ(sample, T(1));
+    }
+}
+
+TYPED_TEST(ParameterApplicationTest, ResamplerChangeWithoutAddedDelayReportsNoLatencyChange)
+{
+    auto& engine = this->harness.engine;
+    EXPECT_FALSE(engine.takeLatencyChanged());
+    // The placeholder resamplers add no delay: no change of the reported latency.
+    this->harness.set(UpSampling, 3.0);
+    engine.applyPendingChanges();
+    EXPECT_EQ(engine.getLatencySeconds(), 0.0F);
+    EXPECT_FALSE(engine.takeLatencyChanged());
+}
+
+TEST(ParameterApplicationBeforeSetUp, PendingChangesWaitForTheFirstRate)
+{
+    EngineHarness<double> harness;
+    auto& engine = harness.engine;
+    EXPECT_FALSE(engine.applyPendingChanges());
+    EXPECT_EQ(engine.appliedSetting(StructuralSlot::Bypass), -1.0);
+    engine.resetStageStates();
+    EXPECT_TRUE((engine.engineFlags & EngineFlags::StructuralPending) != 0);
+    harness.setUp(44100, 256);
+    for (std::size_t slot = 0; slot < 6; ++slot) {
+        const StructuralPair& pair = engine.structuralSettings.pairs[slot];
+        EXPECT_EQ(pair.applied, pair.requested) << slot;
+    }
+    EXPECT_EQ(engine.appliedSetting(StructuralSlot::CabinetSim), 1.0);
+    EXPECT_TRUE(engine.cabinet.isEnabled());
+    EXPECT_TRUE(engine.noiseGate.isEnabled());
+    EXPECT_EQ(engine.noiseGate.getMode(), GateMode::Crossover);
+    EXPECT_NEAR(engine.noiseGate.getThreshold(), std::pow(10.0, -105.0 / 20.0), 1e-15);
+}
+
+} // namespace
+} // namespace keltor::test
