@@ -11,6 +11,7 @@ packages=(
     libfftw3-dev                  # real FFT
     libsndfile1-dev               # WAV reading and writing in the test host
     locales                       # a test builds a comma-decimal locale to check C-locale texts
+    ngspice                       # analogue reference for the network designers
 )
 
 missing=()
