@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds the bundle and runs it in the test host.
+# Sets up, builds the bundle and renders a short built-in plucked-string phrase
+# through it (default settings) in the bundled test host; prints where the WAV
+# file is and its peak and RMS level.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh -DKELTOR_BUILD_TESTS=OFF -DKELTOR_BUILD_BENCH=OFF
-build/host/keltor-host info build/Keltor.vst3
+build_dir="${KELTOR_BUILD_DIR:-build}"
+"$build_dir/host/keltor-host" demo "$build_dir/Keltor.vst3" "$build_dir/keltor-demo.wav"

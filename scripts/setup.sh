@@ -12,6 +12,8 @@ packages=(
     libsndfile1-dev               # WAV reading and writing in the test host
     locales                       # a test builds a comma-decimal locale to check C-locale texts
     ngspice                       # analogue reference for the network designers
+    python3 python3-numpy         # resampler kernel generator (re-run by a test)
+    python3-sympy                 # post-phase-inverter derivation (re-run by a test)
 )
 
 missing=()

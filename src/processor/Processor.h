@@ -1,8 +1,30 @@
-// The audio processor component the host sees.
-// For now: buses and the controller link only; audio processing comes with the engine.
+// The plug-in's VST 3 audio component: the plain value of every parameter, the
+// two engines (float and double samples, only the one of the host's sample size
+// runs), the flag words the controller and editor read, and the host's
+// life-cycle, state, message and block calls.
+//
+// Threads: the host calls process (and possibly setProcessing) on its audio
+// thread, everything else on its main thread. While the component is active the
+// audio thread owns the engine: a state or a "Clear" that arrives on the main
+// thread is handed over and applied at the start of the next block (factory
+// presets arrive as parameter changes of a block, on the audio thread already).
+// The main thread reads values and latency from copies the owner publishes, and
+// it alone calls restartComponent, for every latency change the owner marks.
 #pragma once
 
+#include "controller/ProcessorFlags.h"
+#include "dsp/engine/CKeltorDSP.h"
+#include "processor/ControllerLink.h"
+#include "processor/CyclicClearTimer.h"
+#include "processor/LatencyReport.h"
+#include "processor/MainThreadHandOver.h"
+#include "processor/ProcessorState.h"
+#include "processor/PublishedValues.h"
 #include "sdk/AudioEffect.h"
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
 
 namespace Steinberg {
 namespace Vst {
@@ -10,10 +32,97 @@ namespace Vst {
 class Processor : public AudioEffect {
 public:
     Processor();
+    ~Processor() override;
 
     static FUnknown* createInstance(void* context);
 
+    //--- IPluginBase
     tresult PLUGIN_API initialize(FUnknown* context) SMTG_OVERRIDE;
+    tresult PLUGIN_API terminate() SMTG_OVERRIDE;
+
+    //--- IConnectionPoint
+    tresult PLUGIN_API disconnect(IConnectionPoint* other) SMTG_OVERRIDE;
+    tresult PLUGIN_API notify(IMessage* message) SMTG_OVERRIDE;
+
+    //--- IComponent
+    tresult PLUGIN_API setActive(TBool state) SMTG_OVERRIDE;
+    tresult PLUGIN_API setState(IBStream* state) SMTG_OVERRIDE;
+    tresult PLUGIN_API getState(IBStream* state) SMTG_OVERRIDE;
+
+    //--- IAudioProcessor
+    tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
+                                          int32 numOuts) SMTG_OVERRIDE;
+    tresult PLUGIN_API canProcessSampleSize(int32 symbolicSampleSize) SMTG_OVERRIDE;
+    uint32 PLUGIN_API getLatencySamples() SMTG_OVERRIDE;
+    tresult PLUGIN_API setupProcessing(ProcessSetup& setup) SMTG_OVERRIDE;
+    tresult PLUGIN_API setProcessing(TBool state) SMTG_OVERRIDE;
+    tresult PLUGIN_API process(ProcessData& data) SMTG_OVERRIDE;
+    uint32 PLUGIN_API getTailSamples() SMTG_OVERRIDE;
+
+    //--- IProcessContextRequirements
+    // The system time drives the Cyclic Clear Caches timer.
+    uint32 PLUGIN_API getProcessContextRequirements() SMTG_OVERRIDE;
+
+private:
+    // The engine of the current sample size: double for 64-bit set-ups, else float.
+    template <typename Operation>
+    decltype(auto) withEngine(Operation&& operation)
+    {
+        if (processSetup.symbolicSampleSize == kSample64) {
+            return operation(doubleEngine);
+        }
+        return operation(floatEngine);
+    }
+
+    // Engine operations (ProcessorEngine.cpp), run by whichever thread owns the engine.
+    template <typename T>
+    void clearAndReportLatency(keltor::CKeltorDSP<T>& engine) noexcept;
+    template <typename T>
+    void storeAndApply(keltor::CKeltorDSP<T>& engine, int32 id, double plain) noexcept;
+    template <typename T>
+    void applyState(keltor::CKeltorDSP<T>& engine, const keltor::PlainValues& state) noexcept;
+    template <typename T>
+    void applyHandOver(keltor::CKeltorDSP<T>& engine, const keltor::HandOverRequest& request) noexcept;
+    template <typename T>
+    void onParameterChange(keltor::CKeltorDSP<T>& engine, ParamID id, ParamValue value) noexcept;
+    template <typename T>
+    void loadFactoryPreset(keltor::CKeltorDSP<T>& engine, int32 preset) noexcept;
+    template <typename T>
+    void pushAllValues(keltor::CKeltorDSP<T>& engine) noexcept;
+    template <typename T>
+    void publish(keltor::CKeltorDSP<T>& engine) noexcept;
+
+    // The block path (ProcessorBlock.cpp).
+    template <typename T>
+    void processBlock(keltor::CKeltorDSP<T>& engine, ProcessData& data) noexcept;
+    template <typename T>
+    bool blockFitsSetUp(const ProcessData& data) const noexcept;
+
+    // Main thread.
+    void reportPendingLatency();
+    void takeBusFlagsFromBuses();
+    void renameBuses();
+    bool isMainThread() const noexcept { return std::this_thread::get_id() == mainThread; }
+
+    keltor::ControllerLink controller;
+    keltor::FlagWord busFlagsKnown = 0;
+    keltor::FlagWord statusFlags = keltor::StatusFlagSampleRateSupported;
+    keltor::FlagWord busFlags = 0;
+    uint64_t runFlags = 0;
+    keltor::CyclicClearTimer cyclicClearTimer;
+    // ParameterValues (ids 0..79) followed by SettingValues (ids 80..87).
+    keltor::PlainValues values {};
+    keltor::CKeltorDSP<float> floatEngine;
+    keltor::CKeltorDSP<double> doubleEngine;
+
+    keltor::MainThreadHandOver handOver;
+    keltor::PublishedValues publishedValues;
+    keltor::LatencyReport latency;
+    std::atomic<bool> active {false};
+    // The sample size whose engine has received every value so far.
+    int32 engineSampleSize = kSample32;
+    bool valuesChanged = false;
+    std::thread::id mainThread;
 };
 
 } // namespace Vst

@@ -1,0 +1,62 @@
+#include "processor/ControllerLink.h"
+
+#include "controller/Controller.h"
+#include "controller/ControllerRegistry.h"
+#include "processor/EditorCalls.h"
+
+namespace keltor {
+
+bool ControllerLink::accept(int64_t identity)
+{
+    Steinberg::Vst::Controller* found = ControllerRegistry::find(identity);
+    if (found == nullptr) {
+        return false;
+    }
+    if (found != controller) {
+        drop();
+        controller = found;
+    }
+    return true;
+}
+
+void ControllerLink::drop()
+{
+    if (Steinberg::Vst::Controller* linked = get()) {
+        linked->unlinkProcessorFlags(busFlags, statusFlags);
+    }
+    controller = nullptr;
+}
+
+Steinberg::Vst::Controller* ControllerLink::get() const
+{
+    return ControllerRegistry::contains(controller) ? controller : nullptr;
+}
+
+void ControllerLink::handFlagWords() const
+{
+    if (Steinberg::Vst::Controller* linked = get()) {
+        linked->linkProcessorFlags(busFlags, statusFlags);
+    }
+}
+
+Steinberg::Vst::IComponentHandler* ControllerLink::componentHandler() const
+{
+    Steinberg::Vst::Controller* linked = get();
+    return linked != nullptr ? linked->getComponentHandler() : nullptr;
+}
+
+void ControllerLink::refreshEditorAfterBusChange() const
+{
+    if (Steinberg::Vst::Controller* linked = get()) {
+        updateOpenEditorAfterBusChange(linked->getEditor());
+    }
+}
+
+void ControllerLink::refreshEditorStatus() const
+{
+    if (Steinberg::Vst::Controller* linked = get()) {
+        updateOpenEditorStatus(linked->getEditor());
+    }
+}
+
+} // namespace keltor

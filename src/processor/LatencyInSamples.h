@@ -1,0 +1,26 @@
+// The latency the processor reports, in samples at the host rate, from the total
+// delay of the engine's resamplers. Single precision as the host-facing figure
+// has always been computed: rate times seconds, then truncated (minimum-phase
+// resampling) or rounded half away from zero (linear-phase resampling).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace keltor {
+
+// The largest delay reported, far beyond any the resamplers can have; it keeps a
+// corrupt figure from overflowing the conversion.
+inline constexpr float kMaximumLatencySamples = 16777216.0f;
+
+constexpr uint32_t latencyInSamples(int32_t hostRate, float latencySeconds, bool linearPhase) noexcept
+{
+    const float samples = static_cast<float>(hostRate) * latencySeconds;
+    if (!(samples > 0.0f)) {
+        return 0;
+    }
+    const float rounded = linearPhase ? samples + 0.49999997f : samples;
+    return static_cast<uint32_t>(rounded < kMaximumLatencySamples ? rounded : kMaximumLatencySamples);
+}
+
+} // namespace keltor

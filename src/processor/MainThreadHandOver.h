@@ -1,0 +1,64 @@
+// Hands main-thread requests (a component state to load, a "Clear") to the audio
+// thread while the audio thread owns the engine, without a lock.
+//
+// One mailbox guarded by an atomic status word. The main thread fills it and
+// marks it ready; the audio thread takes it at the start of its next block and
+// empties it. The audio thread never waits: a mailbox that is being filled is
+// simply left for the next block. The main thread waits only while the audio
+// thread is in the middle of taking the mailbox (a few microseconds of work).
+// Requests posted before the audio thread comes round are merged, keeping their
+// order: a clear, then the latest state, then a clear.
+#pragma once
+
+#include "processor/ProcessorState.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace keltor {
+
+struct HandOverRequest {
+    bool clearBefore = false;
+    bool hasState = false;
+    bool clearAfter = false;
+    PlainValues state {};
+};
+
+class MainThreadHandOver {
+public:
+    // Main thread.
+    void postState(const PlainValues& values);
+    void postClear();
+    // The state still waiting in the mailbox, if there is one.
+    bool copyPendingState(PlainValues& values);
+
+    // The thread that owns the engine: runs `apply` on the pending request and
+    // empties the mailbox. False (and `apply` not called) when nothing is ready.
+    template <typename Apply>
+    bool take(Apply&& apply) noexcept
+    {
+        uint32_t expected = Ready;
+        if (!status.compare_exchange_strong(expected, Taking, std::memory_order_acquire,
+                                            std::memory_order_relaxed)) {
+            return false;
+        }
+        apply(static_cast<const HandOverRequest&>(request));
+        request.clearBefore = false;
+        request.hasState = false;
+        request.clearAfter = false;
+        status.store(Empty, std::memory_order_release);
+        return true;
+    }
+
+private:
+    enum Status : uint32_t { Empty, Filling, Ready, Taking };
+
+    // Waits until the mailbox is not being taken, then claims it for filling.
+    void beginFilling();
+    void endFilling() { status.store(Ready, std::memory_order_release); }
+
+    std::atomic<uint32_t> status {Empty};
+    HandOverRequest request;
+};
+
+} // namespace keltor

@@ -1,0 +1,215 @@
+// One audio block: the hand-over from the main thread, the block's parameter
+// changes, then either the bypass copy, a zeroed block (silent input, no tail)
+// or the engine's chain with denormals flushed to zero. Audio thread; nothing
+// here allocates, locks or throws.
+#include "processor/Processor.h"
+
+#include "dsp/engine/RunFlags.h"
+#include "dsp/engine/ScanInputSilence.h"
+#include "processor/DenormalGuard.h"
+
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+
+template <typename T>
+T** channelBuffers(const AudioBusBuffers& bus) noexcept
+{
+    if constexpr (std::is_same_v<T, Sample32>) {
+        return bus.channelBuffers32;
+    } else {
+        return bus.channelBuffers64;
+    }
+}
+
+template <typename T>
+bool busFits(const AudioBusBuffers& bus, int32 channels) noexcept
+{
+    T** buffers = channelBuffers<T>(bus);
+    return bus.numChannels == channels && buffers != nullptr
+           && std::none_of(buffers, buffers + channels, [](const T* channel) { return channel == nullptr; });
+}
+
+template <typename T>
+bool isSilent(const T* channel, int32 count) noexcept
+{
+    return std::all_of(channel, channel + count, [](T sample) { return sample == T {0}; });
+}
+
+// The silence flags of an output bus: one bit per channel that is all zeros.
+template <typename T>
+uint64 silentChannels(T* const* channels, int32 channelCount, int32 count) noexcept
+{
+    uint64 flags = 0;
+    for (int32 channel = 0; channel < channelCount; ++channel) {
+        if (isSilent(channels[channel], count)) {
+            flags |= uint64 {1} << channel;
+        }
+    }
+    return flags;
+}
+
+template <typename T>
+void zeroOutputs(AudioBusBuffers& bus, int32 count) noexcept
+{
+    T** buffers = channelBuffers<T>(bus);
+    if (buffers == nullptr) {
+        return;
+    }
+    const int32 channels = std::clamp(bus.numChannels, 0, 64);
+    for (int32 channel = 0; channel < channels; ++channel) {
+        if (buffers[channel] != nullptr) {
+            std::fill_n(buffers[channel], count, T {0});
+        }
+    }
+    bus.silenceFlags = channels == 64 ? ~uint64 {0} : (uint64 {1} << channels) - 1;
+}
+
+// A block that cannot be processed: whatever output buffers the host gave are silent.
+void silenceOutputs(ProcessData& data) noexcept
+{
+    if (data.numSamples <= 0 || data.outputs == nullptr) {
+        return;
+    }
+    for (int32 bus = 0; bus < data.numOutputs; ++bus) {
+        if (data.symbolicSampleSize == kSample64) {
+            zeroOutputs<Sample64>(data.outputs[bus], data.numSamples);
+        } else if (data.symbolicSampleSize == kSample32) {
+            zeroOutputs<Sample32>(data.outputs[bus], data.numSamples);
+        }
+    }
+}
+
+template <typename T>
+void copyChannel(const T* from, T* to, int32 count) noexcept
+{
+    if (from != to) {
+        std::copy_n(from, count, to);
+    }
+}
+
+// The applied Input Source as the index the silence scan and input stage use.
+int32 sourceIndex(double source) noexcept
+{
+    return source >= 0.0 && source <= 3.0 ? static_cast<int32>(source) : 0;
+}
+
+} // namespace
+
+tresult PLUGIN_API Processor::process(ProcessData& data)
+{
+    withEngine([&](auto& engine) {
+        handOver.take([&](const keltor::HandOverRequest& request) { applyHandOver(engine, request); });
+        if (IParameterChanges* changes = data.inputParameterChanges) {
+            const int32 queues = changes->getParameterCount();
+            for (int32 index = 0; index < queues; ++index) {
+                IParamValueQueue* queue = changes->getParameterData(index);
+                if (queue == nullptr) {
+                    continue;
+                }
+                // Only the last point of a queue counts, from the start of the block.
+                const int32 points = queue->getPointCount();
+                int32 offset = 0;
+                ParamValue value = 0.0;
+                if (points > 0 && queue->getPoint(points - 1, offset, value) == kResultOk) {
+                    onParameterChange(engine, queue->getParameterId(), value);
+                }
+            }
+        }
+        processBlock(engine, data);
+        publish(engine);
+    });
+    return kResultOk;
+}
+
+template <typename T>
+bool Processor::blockFitsSetUp(const ProcessData& data) const noexcept
+{
+    if (!active.load(std::memory_order_relaxed) || data.symbolicSampleSize != processSetup.symbolicSampleSize
+        || data.numSamples < 0 || data.numSamples > processSetup.maxSamplesPerBlock
+        || (statusFlags & keltor::StatusFlagSampleRateSupported) == 0) {
+        return false;
+    }
+    if (data.numInputs < 1 || data.numOutputs < 1 || data.inputs == nullptr || data.outputs == nullptr) {
+        return false;
+    }
+    const int32 inputChannels = (busFlags & keltor::BusFlagStereoInput) != 0 ? 2 : 1;
+    const int32 outputChannels = (busFlags & keltor::BusFlagStereoOutput) != 0 ? 2 : 1;
+    return busFits<T>(data.inputs[0], inputChannels) && busFits<T>(data.outputs[0], outputChannels);
+}
+
+template <typename T>
+void Processor::processBlock(keltor::CKeltorDSP<T>& engine, ProcessData& data) noexcept
+{
+    // A block without samples only carries parameter changes.
+    if (data.numSamples == 0) {
+        return;
+    }
+    if (!engine.isSetUp() || !blockFitsSetUp<T>(data)) {
+        if (active.load(std::memory_order_relaxed) && engine.isSetUp()) {
+            clearAndReportLatency(engine);
+        }
+        silenceOutputs(data);
+        return;
+    }
+
+    const int32 count = data.numSamples;
+    AudioBusBuffers& input = data.inputs[0];
+    AudioBusBuffers& output = data.outputs[0];
+    T* const* in = channelBuffers<T>(input);
+    T* const* out = channelBuffers<T>(output);
+    const bool stereoInput = (busFlags & keltor::BusFlagStereoInput) != 0;
+    const bool stereoOutput = (busFlags & keltor::BusFlagStereoOutput) != 0;
+
+    runFlags &= keltor::RunFlags::ChainIdle;
+    if ((input.silenceFlags & 1) != 0) {
+        runFlags |= keltor::RunFlags::Channel0Silent;
+    }
+    if (!stereoInput || (input.silenceFlags & 2) != 0) {
+        runFlags |= keltor::RunFlags::Channel1Silent;
+    }
+    // On mono input the scan and the input stage read channel 0 whatever the source.
+    const int32 source = stereoInput ? sourceIndex(engine.appliedSetting(keltor::StructuralSlot::InputSource)) : 0;
+    keltor::scanInputSilence(&runFlags, in, count, source);
+
+    if (engine.appliedSetting(keltor::StructuralSlot::Bypass) != 0.0) {
+        copyChannel(in[0], out[0], count);
+        if (stereoOutput) {
+            copyChannel(stereoInput ? in[1] : out[0], out[1], count);
+            engine.fadeChangeStereo(out, count);
+        } else {
+            engine.fadeChangeMono(out, count);
+        }
+        engine.flushStages();
+    } else if ((runFlags & (keltor::RunFlags::InputSilent | keltor::RunFlags::ChainIdle))
+               == (keltor::RunFlags::InputSilent | keltor::RunFlags::ChainIdle)) {
+        // Nothing to hear and no tail: pending changes are applied while nothing is audible.
+        for (int32 channel = 0; channel < output.numChannels; ++channel) {
+            std::fill_n(out[channel], count, T {0});
+        }
+        engine.applyPendingChanges();
+    } else {
+        if (data.processContext != nullptr && values[keltor::CyclicClearCaches] == 1.0
+            && data.processContext->systemTime != 0 && cyclicClearTimer.advance(data.processContext->systemTime)) {
+            clearAndReportLatency(engine);
+        }
+        const keltor::DenormalGuard flushDenormals;
+        engine.processInput(out[0], in, count, stereoInput);
+        engine.processChain(out[0], count, &runFlags);
+        engine.processOutput(out, count, stereoOutput, &runFlags);
+    }
+    output.silenceFlags = silentChannels(out, output.numChannels, count);
+}
+
+template void Processor::processBlock<float>(keltor::CKeltorDSP<float>&, ProcessData&) noexcept;
+template void Processor::processBlock<double>(keltor::CKeltorDSP<double>&, ProcessData&) noexcept;
+
+} // namespace Vst
+} // namespace Steinberg

@@ -1,0 +1,214 @@
+// The processor's link to its controller, with both components in this process:
+// made by "Address" only from a connected peer and for a live controller, the
+// flag words handed over through it, and dropped on both sides at disconnect,
+// terminate and destruction.
+#include "controller/Controller.h"
+#include "controller/ControllerRegistry.h"
+#include "controller/KeltorController.h"
+#include "host/HostContext.h"
+#include "processor/Processor.h"
+
+#include "pluginterfaces/base/smartpointer.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+#include "public.sdk/source/common/memorystream.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace keltor {
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+class ControllerLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        processor = owned(new Processor);
+        controller = owned(new KeltorController);
+        ASSERT_EQ(processor->initialize(&host), kResultOk);
+        ASSERT_EQ(controller->initialize(&host), kResultOk);
+    }
+
+    void TearDown() override
+    {
+        if (controller) {
+            controller->terminate();
+        }
+        if (processor) {
+            processor->terminate();
+        }
+    }
+
+    void connect()
+    {
+        ASSERT_EQ(processor->connect(controller), kResultOk);
+        ASSERT_EQ(controller->connect(processor), kResultOk);
+    }
+
+    // What a host does after connecting: the processor's state to the controller,
+    // which introduces itself with "Address".
+    void handStateToController()
+    {
+        IPtr<MemoryStream> stream = owned(new MemoryStream);
+        ASSERT_EQ(processor->getState(stream), kResultOk);
+        stream->seek(0, IBStream::kIBSeekSet, nullptr);
+        ASSERT_EQ(controller->setComponentState(stream), kResultOk);
+    }
+
+    tresult sendAddress(std::optional<int64> identity)
+    {
+        IPtr<IMessage> message = owned(allocateMessage(&host));
+        message->setMessageID("Address");
+        if (identity) {
+            message->getAttributes()->setInt("Controller", *identity);
+        }
+        return processor->notify(message);
+    }
+
+    tresult arrange(SpeakerArrangement input, SpeakerArrangement output)
+    {
+        SpeakerArrangement inputs[] = {input};
+        SpeakerArrangement outputs[] = {output};
+        return processor->setBusArrangements(inputs, 1, outputs, 1);
+    }
+
+    host::HostContext host;
+    IPtr<Processor> processor;
+    IPtr<KeltorController> controller;
+};
+
+TEST_F(ControllerLinkTest, TheConnectedControllerGetsTheFlagWordsAtTheNextArrangement)
+{
+    connect();
+    handStateToController();
+    EXPECT_EQ(controller->getBusFlags(), nullptr);
+    ASSERT_EQ(arrange(SpeakerArr::kMono, SpeakerArr::kStereo), kResultTrue);
+    ASSERT_NE(controller->getBusFlags(), nullptr);
+    ASSERT_NE(controller->getStatusFlags(), nullptr);
+    EXPECT_EQ(*controller->getBusFlags(), BusFlagStereoOutput);
+    EXPECT_EQ(*controller->getStatusFlags(), StatusFlagSampleRateSupported);
+
+    // The words follow the processor.
+    ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
+    EXPECT_EQ(*controller->getBusFlags(), BusFlagStereoInput | BusFlagStereoOutput);
+    ProcessSetup unsupported {kRealtime, kSample32, 512, 32000.0};
+    EXPECT_EQ(processor->setupProcessing(unsupported), kResultFalse);
+    EXPECT_EQ(*controller->getStatusFlags(), 0u);
+    ProcessSetup supported {kRealtime, kSample64, 512, 96000.0};
+    EXPECT_EQ(processor->setupProcessing(supported), kResultOk);
+    EXPECT_EQ(*controller->getStatusFlags(), StatusFlagSampleRateSupported);
+}
+
+TEST_F(ControllerLinkTest, ProcessingOnHandsTheFlagWordsToo)
+{
+    connect();
+    handStateToController();
+    ProcessSetup setUp {kRealtime, kSample32, 512, 48000.0};
+    ASSERT_EQ(processor->setupProcessing(setUp), kResultOk);
+    ASSERT_EQ(processor->setActive(true), kResultOk);
+    ASSERT_EQ(processor->setProcessing(true), kResultOk);
+    ASSERT_NE(controller->getBusFlags(), nullptr);
+    // Buses never arranged by the host: both as created, stereo.
+    EXPECT_EQ(*controller->getBusFlags(), BusFlagStereoInput | BusFlagStereoOutput);
+    processor->setProcessing(false);
+    processor->setActive(false);
+}
+
+TEST_F(ControllerLinkTest, AddressIsIgnoredWithoutAConnection)
+{
+    EXPECT_EQ(sendAddress(ControllerRegistry::identityOf(controller)), kResultOk);
+    ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
+    EXPECT_EQ(controller->getBusFlags(), nullptr);
+}
+
+TEST_F(ControllerLinkTest, AddressIsIgnoredUnlessItNamesALiveController)
+{
+    connect();
+    int64 gone = 0;
+    {
+        IPtr<KeltorController> other = owned(new KeltorController);
+        gone = ControllerRegistry::identityOf(other);
+    }
+    for (const std::optional<int64>& identity : {std::optional<int64>(), std::optional<int64>(0),
+                                                 std::optional<int64>(12345), std::optional<int64>(gone)}) {
+        EXPECT_EQ(sendAddress(identity), kResultOk);
+    }
+    ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
+    EXPECT_EQ(controller->getBusFlags(), nullptr);
+
+    EXPECT_EQ(sendAddress(ControllerRegistry::identityOf(controller)), kResultOk);
+    ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
+    EXPECT_NE(controller->getBusFlags(), nullptr);
+}
+
+TEST_F(ControllerLinkTest, DisconnectDropsTheLinkOnBothSides)
+{
+    connect();
+    handStateToController();
+    ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
+    ASSERT_NE(controller->getBusFlags(), nullptr);
+
+    ASSERT_EQ(processor->disconnect(controller), kResultOk);
+    EXPECT_EQ(controller->getBusFlags(), nullptr);
+    EXPECT_EQ(controller->getStatusFlags(), nullptr);
+    // No longer linked: a new arrangement reaches no controller.
+    ASSERT_EQ(arrange(SpeakerArr::kMono, SpeakerArr::kMono), kResultTrue);
+    EXPECT_EQ(controller->getBusFlags(), nullptr);
+}
+
+TEST_F(ControllerLinkTest, TerminateAndDestructionTakeTheFlagWordsBack)
+{
+    connect();
+    handStateToController();
+    ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
+    ASSERT_NE(controller->getBusFlags(), nullptr);
+    processor->terminate();
+    EXPECT_EQ(controller->getBusFlags(), nullptr);
+
+    // A processor destroyed without terminate leaves no pointer behind either.
+    IPtr<Processor> second = owned(new Processor);
+    ASSERT_EQ(second->initialize(&host), kResultOk);
+    ASSERT_EQ(second->connect(controller), kResultOk);
+    IPtr<IMessage> message = owned(allocateMessage(&host));
+    message->setMessageID("Address");
+    message->getAttributes()->setInt("Controller", ControllerRegistry::identityOf(controller));
+    ASSERT_EQ(second->notify(message), kResultOk);
+    SpeakerArrangement stereo[] = {SpeakerArr::kStereo};
+    ASSERT_EQ(second->setBusArrangements(stereo, 1, stereo, 1), kResultTrue);
+    ASSERT_NE(controller->getBusFlags(), nullptr);
+    second = nullptr;
+    EXPECT_EQ(controller->getBusFlags(), nullptr);
+}
+
+TEST_F(ControllerLinkTest, AControllerThatGoesAwayIsNeverReachedAgain)
+{
+    connect();
+    handStateToController();
+    controller->terminate();
+    processor->disconnect(controller);
+    controller = nullptr;
+    // Nothing of the processor may still use the link.
+    EXPECT_EQ(arrange(SpeakerArr::kMono, SpeakerArr::kStereo), kResultTrue);
+    ProcessSetup setUp {kRealtime, kSample32, 512, 48000.0};
+    EXPECT_EQ(processor->setupProcessing(setUp), kResultOk);
+    IPtr<IMessage> clear = owned(allocateMessage(&host));
+    clear->setMessageID("Clear");
+    EXPECT_EQ(processor->notify(clear), kResultOk);
+}
+
+TEST_F(ControllerLinkTest, MessagesWithoutIdOrAttributesAreSafe)
+{
+    EXPECT_EQ(processor->notify(nullptr), kInvalidArgument);
+    IPtr<IMessage> unnamed = owned(allocateMessage(&host));
+    EXPECT_NE(processor->notify(unnamed), kResultOk);
+    IPtr<IMessage> text = owned(allocateMessage(&host));
+    text->setMessageID("TextMessage");
+    text->getAttributes()->setString("Text", STR16("hello"));
+    EXPECT_EQ(processor->notify(text), kResultOk);
+}
+
+} // namespace
+} // namespace keltor
