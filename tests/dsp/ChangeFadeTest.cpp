@@ -17,9 +17,13 @@ template <typename T>
 class ChangeFadeTest : public ::testing::Test {
 protected:
     // Stereo input with left 1.0 and right 0.5, mono output: the output tells which
-    // source is applied and, through its level, the fade gain.
+    // source is applied and, through its level, the fade gain. The probe effect in the
+    // amplifier's slot, the engine's path isolated and Up Sampling "Off" (no resampler
+    // runs at 48 kHz) leave the output equal to the fade gain times the selected source.
     ChangeFadeTest()
     {
+        harness.isolateEnginePath();
+        harness.set(UpSampling, 0.0);
         harness.setUp(kRate, kBlock);
         runStereo(kBlock);
     }
@@ -53,7 +57,7 @@ protected:
 
     double appliedSource() const { return harness.engine.appliedSetting(StructuralSlot::InputSource); }
 
-    EngineHarness<T> harness;
+    EngineHarness<T> harness{true};
 };
 
 TYPED_TEST_SUITE(ChangeFadeTest, SampleTypes);
@@ -224,6 +228,8 @@ TYPED_TEST(ChangeFadeTest, OverloadFadesOutSettlesTheCircuitAndFadesIn)
 {
     using T = TypeParam;
     EngineHarness<T> harness(true);
+    harness.isolateEnginePath();
+    harness.set(UpSampling, 0.0);
     harness.setUp(kRate, kBlock);
     auto& probe = harness.engine.probe;
     const auto signal = constantBlock<T>(kBlock, T(1));

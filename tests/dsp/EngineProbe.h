@@ -124,6 +124,13 @@ public:
         }
     }
 
+    // With cabinetPassesThrough the cabinet stage hands its block and idle flag on
+    // untouched (the resamplers keep their cabinet-on set-up).
+    bool processCabinet(T* buffer, int32_t count, bool idleIn) noexcept override
+    {
+        return cabinetPassesThrough ? idleIn : CKeltorDSP<T>::processCabinet(buffer, count, idleIn);
+    }
+
     using Base::amplifier;
     using Base::cabinet;
     using Base::changeFade;
@@ -142,6 +149,7 @@ public:
     using Base::upsampler;
 
     ProbeEffect<T> probe;
+    bool cabinetPassesThrough = false;
 };
 
 // Drives an engine as the processor does: ParameterValues and SettingValues owned here,
@@ -155,6 +163,18 @@ public:
         for (int32_t id = Bypass; id < kParameterCount; ++id) {
             engine.applyParameter(id);
         }
+    }
+
+    // Leaves the engine's own path alone in the chain: the noise gate, the room and the
+    // stereo spread switched off, the cabinet passing its block through. Together with
+    // the probe effect, what remains is the input stage, the resamplers, the host-rate
+    // filters, the output level and the change fade.
+    void isolateEnginePath() noexcept
+    {
+        set(GateType, 0.0);
+        set(Ambience, 0.0);
+        set(Stereoizer, 0.0);
+        engine.cabinetPassesThrough = true;
     }
 
     // setupProcessing and setActive(true): the rate, a clear, the buffers, a clear.
@@ -216,7 +236,7 @@ public:
             if (stereoOutput) {
                 std::fill(out1, out1 + count, T(0));
             }
-            engine.applyPendingChanges();
+            engine.skipSilentBlock(count);
             return;
         }
         engine.processInput(out0, inputs.data(), count, stereoInput);

@@ -94,7 +94,8 @@ TYPED_TEST(EngineSetupTest, DomainRatesAndResamplerFactors)
         if (c.outputInterpolation > 1) {
             EXPECT_EQ(engine.outputUpsampler.getFactor(), c.outputInterpolation) << c.rate << "/" << c.upSampling;
         }
-        EXPECT_EQ(engine.getLatencySeconds(), 0.0F);
+        const bool resampled = c.factor > 1 || c.decimation > 1 || c.outputInterpolation > 1;
+        EXPECT_EQ(engine.getLatencySeconds() > 0.0F, resampled) << c.rate << "/" << c.upSampling;
     }
 }
 

@@ -22,6 +22,15 @@ protected:
         harness.engine.probe.calls.clear();
     }
 
+    // The engine's path alone with Up Sampling "Off": no resampler runs at 48 kHz and the
+    // output is the input times the level gains.
+    void isolate()
+    {
+        harness.isolateEnginePath();
+        harness.set(UpSampling, 0.0);
+        harness.clear();
+    }
+
     bool structuralPending() const
     {
         return (harness.engine.engineFlags & EngineFlags::StructuralPending) != 0;
@@ -77,6 +86,7 @@ TYPED_TEST(ParameterApplicationTest, SettingsOtherThanSrcPhaseChangeNothingInThe
 TYPED_TEST(ParameterApplicationTest, InputLevelGlidesOver2Milliseconds)
 {
     using T = TypeParam;
+    this->isolate();
     auto& engine = this->harness.engine;
     this->harness.set(Input, -6.0);
     EXPECT_TRUE(engine.levelRamp.isLaneBusy(kInputLevelLane));
@@ -94,6 +104,7 @@ TYPED_TEST(ParameterApplicationTest, InputLevelGlidesOver2Milliseconds)
 TYPED_TEST(ParameterApplicationTest, OutputLevelGlidesOnItsOwnLane)
 {
     using T = TypeParam;
+    this->isolate();
     auto& engine = this->harness.engine;
     this->harness.set(Output, 6.0);
     EXPECT_TRUE(engine.levelRamp.isLaneBusy(kOutputLevelLane));
@@ -207,10 +218,12 @@ TYPED_TEST(ParameterApplicationTest, CircuitRebuildRunsAtOnceAndSettlesAtTheNext
     EXPECT_FALSE(this->rebuildPending());
 }
 
-// A change applied in a silent block leaves no fade behind for the next note.
+// A change applied in a silent block leaves no fade behind for the next note: the note
+// sounds as through an engine that had the new setting from the start.
 TYPED_TEST(ParameterApplicationTest, ChangeAppliedInSilenceLeavesNoFadePending)
 {
     using T = TypeParam;
+    this->isolate();
     auto& engine = this->harness.engine;
     const auto silence = constantBlock<T>(kBlock, T(0));
     for (int b = 0; b < 40 && (this->harness.runFlags & RunFlags::ChainIdle) == 0; ++b) {
@@ -222,21 +235,45 @@ TYPED_TEST(ParameterApplicationTest, ChangeAppliedInSilenceLeavesNoFadePending)
     EXPECT_EQ(engine.appliedSetting(StructuralSlot::UpSampling), 1.0);
     EXPECT_EQ(engine.oversamplingFactor, 2);
     EXPECT_EQ(engine.changeFade.getState(), 0U);
-    const auto out = this->harness.runMono(constantBlock<T>(kBlock, T(1)));
-    for (T sample : out) {
-        EXPECT_EQ(sample, T(1));
+
+    EngineHarness<T> fresh(true);
+    fresh.isolateEnginePath();
+    fresh.set(UpSampling, 1.0);
+    fresh.setUp(kRate, kBlock);
+    const auto note = constantBlock<T>(kBlock, T(1));
+    const auto out = this->harness.runMono(note);
+    const auto expected = fresh.runMono(note);
+    EXPECT_GT(out[kBlock - 1], T(0.9));
+    for (int32_t k = 0; k < kBlock; ++k) {
+        EXPECT_EQ(out[k], expected[k]) << k;
     }
 }
 
-TYPED_TEST(ParameterApplicationTest, ResamplerChangeWithoutAddedDelayReportsNoLatencyChange)
+// A resampler set-up reports a latency change when the delay changed, and only then.
+TYPED_TEST(ParameterApplicationTest, ResamplerChangeReportsALatencyChangeOnlyWhenTheDelayChanges)
 {
     auto& engine = this->harness.engine;
-    EXPECT_FALSE(engine.takeLatencyChanged());
-    // The placeholder resamplers add no delay: no change of the reported latency.
-    this->harness.set(UpSampling, 3.0);
-    engine.applyPendingChanges();
-    EXPECT_EQ(engine.getLatencySeconds(), 0.0F);
-    EXPECT_FALSE(engine.takeLatencyChanged());
+    engine.takeLatencyChanged(); // the set-up's own report
+    struct Step {
+        int32_t id;
+        double value;
+        float latencySeconds;
+        bool changed;
+    };
+    // 48 kHz, minimum phase. "352.8/384kHz": ×8 (10 samples) and ÷8 (19 samples) at
+    // 384 kHz; "Off": no resampler; SRC Phase with nothing resampled keeps 0.
+    const Step steps[] = {
+        {UpSampling, 3.0, 10.0F / 384000.0F + 19.0F / 384000.0F, true},
+        {UpSampling, 0.0, 0.0F, true},
+        {SrcPhase, 1.0, 0.0F, false},
+    };
+    for (const Step& step : steps) {
+        this->harness.set(step.id, step.value);
+        engine.applyPendingChanges();
+        EXPECT_EQ(engine.getLatencySeconds(), step.latencySeconds) << step.id << " " << step.value;
+        EXPECT_EQ(engine.takeLatencyChanged(), step.changed) << step.id << " " << step.value;
+        EXPECT_FALSE(engine.takeLatencyChanged());
+    }
 }
 
 TEST(ParameterApplicationBeforeSetUp, PendingChangesWaitForTheFirstRate)

@@ -36,8 +36,16 @@ TYPED_TEST_SUITE(RealTimeSafetyTest, SampleTypes);
 TYPED_TEST(RealTimeSafetyTest, ProcessingAndEveryKindOfChangeAllocateNothing)
 {
     using T = TypeParam;
-    for (int32_t rate : {44100, 96000, 768000}) {
+    struct Start {
+        int32_t rate;
+        double upSampling;
+    };
+    // At 96000 Hz "Off" leaves Resampler 1 without a kernel at activation: its first
+    // kernel and the other phase are loaded on the audio thread.
+    for (const Start start : {Start{44100, 2.0}, Start{96000, 0.0}, Start{768000, 2.0}}) {
+        const int32_t rate = start.rate;
         EngineHarness<T> harness;
+        harness.set(UpSampling, start.upSampling);
         harness.setUp(rate, kBlock);
         std::vector<T> left(kBlock);
         std::vector<T> right(kBlock);

@@ -63,6 +63,7 @@ TYPED_TEST(SilenceTest, MainStageHoldsClearsOnceAndIsSkippedUntilSignalReturns)
     EngineHarness<T> harness(true);
     auto& probe = harness.engine.probe;
     probe.mainHold = 1000;
+    harness.isolateEnginePath();
     harness.set(UpSampling, 0.0);
     harness.setUp(48000, kBlock);
     const auto signal = constantBlock<T>(kBlock, T(0.25));
@@ -163,7 +164,8 @@ TYPED_TEST(SilenceTest, HostRateFiltersGoIdleWithoutAClear)
 }
 
 // After signal the real chain winds down: every stage goes idle, the chain reports
-// silence, and from then on silent blocks are zeroed without running the chain.
+// silence, and from then on silent blocks are zeroed without running the chain. The
+// slowest stage falls silent after a little over a second; 400 blocks are over 4 s.
 TYPED_TEST(SilenceTest, ChainWindsDownToIdleAfterSilentInput)
 {
     using T = TypeParam;
@@ -173,7 +175,7 @@ TYPED_TEST(SilenceTest, ChainWindsDownToIdleAfterSilentInput)
     EXPECT_EQ(harness.runFlags & RunFlags::ChainIdle, 0U);
     const auto silence = constantBlock<T>(kBlock, T(0));
     int blocks = 0;
-    while ((harness.runFlags & RunFlags::ChainIdle) == 0 && blocks < 40) {
+    while ((harness.runFlags & RunFlags::ChainIdle) == 0 && blocks < 400) {
         harness.runMono(silence);
         ++blocks;
     }
@@ -243,6 +245,8 @@ TYPED_TEST(SilenceTest, ResetCancelsTheFadeAndClearsTheAmplifierToo)
     EngineHarness<T> harness(true);
     auto& probe = harness.engine.probe;
     probe.mainHold = 100000;
+    harness.isolateEnginePath();
+    harness.set(UpSampling, 0.0);
     harness.setUp(48000, kBlock);
     harness.runMono(constantBlock<T>(kBlock, T(1)));
     harness.set(InputSource, 1.0);

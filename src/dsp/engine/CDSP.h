@@ -20,6 +20,7 @@
 #include "dsp/stages/CabinetSimulator.h"
 #include "dsp/stages/NoiseGateStage.h"
 #include "dsp/stages/Resampler.h"
+#include "dsp/stages/ResamplerSetup.h"
 #include "dsp/stages/RoomAmbience.h"
 #include "dsp/stages/StereoSpread.h"
 
@@ -67,6 +68,9 @@ public:
     void fadeChangeStereo(T* const* output, int32_t count) noexcept;
     // Clears every stage that is not idle yet (bypassed blocks).
     void flushStages() noexcept;
+    // A block not run through the chain because its input is silent and the chain idle:
+    // the resamplers' grid moves on by count samples and pending changes are applied.
+    void skipSilentBlock(int32_t count) noexcept;
 
     // What the processor reads.
     bool isSetUp() const noexcept;
@@ -90,7 +94,11 @@ protected:
     void setupDownsampler() noexcept;
     void setupOutputUpsampler() noexcept;
     bool isMinimumPhase() const noexcept;
+    ResamplerRates requestedRates() const noexcept;
+    void takeRequestedRates(const ResamplerRates& rates) noexcept;
     bool runHeldStage(int32_t domain, T* block, int32_t count, bool idleIn) noexcept;
+    static int32_t firstSignalSample(const T* block, int32_t count) noexcept;
+    void placePostGrid() noexcept;
     bool runHostRateFilters(T* block, int32_t count, bool idleIn) noexcept;
     void reactToOverload() noexcept;
     // Lets a derived engine run another effect in the amplifier's slot.
@@ -114,6 +122,9 @@ protected:
     StereoSpread<T> stereoSpread;
     RoomAmbience<T> room;
     float latencySeconds = 0.0F;
+    // Host samples since the grid point of Resamplers 2 and 3, and whether it is placed.
+    uint32_t gridPosition = 0;
+    bool gridPlaced = false;
     CFX<T>* effect;
 };
 

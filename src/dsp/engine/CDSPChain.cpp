@@ -129,6 +129,37 @@ void CDSP<T>::reactToOverload() noexcept
     }
 }
 
+// Resamplers 2 and 3 keep every M-th main-rate sample and stuff every L-th host-rate
+// position. Their grid is counted in host samples from a grid point (gridPosition; L and
+// M are powers of two, so a wrapping count serves): through every block the chain runs
+// and every silent block the processor skips (skipSilentBlock). After a flush the
+// resamplers' memories are empty and the grid is free, so the first block that brings
+// signal lays the grid point on its first non-zero sample. The grid thus follows the
+// signal, not the blocks: any division of the input into blocks gives the output of one
+// long block.
+template <typename T>
+int32_t CDSP<T>::firstSignalSample(const T* block, int32_t count) noexcept
+{
+    const T* end = block + std::max(count, 0);
+    const T* found = std::find_if(block, end, [](T sample) { return sample != T(0); });
+    return found == end ? 0 : static_cast<int32_t>(found - block);
+}
+
+template <typename T>
+void CDSP<T>::placePostGrid() noexcept
+{
+    const auto mainFactor = static_cast<uint32_t>(upsampler.isActive() ? upsampler.getFactor() : 1);
+    downsampler.setGridPosition(mainFactor * gridPosition);
+    outputUpsampler.setGridPosition(gridPosition);
+}
+
+template <typename T>
+void CDSP<T>::skipSilentBlock(int32_t count) noexcept
+{
+    gridPosition += static_cast<uint32_t>(std::max(count, 0));
+    applyPendingChanges();
+}
+
 template <typename T>
 void CDSP<T>::processChain(T* block, int32_t count, uint64_t* runFlags) noexcept
 {
@@ -141,6 +172,7 @@ void CDSP<T>::processChain(T* block, int32_t count, uint64_t* runFlags) noexcept
         setChainIdle(runFlags, idle);
     }
 
+    const int32_t signalStart = gridPlaced ? 0 : firstSignalSample(block, count);
     const bool oversampling = upsampler.isActive();
     T* mainBlock = oversampling ? oversampledBuffer.data() : block;
     int32_t mainCount = count;
@@ -150,6 +182,13 @@ void CDSP<T>::processChain(T* block, int32_t count, uint64_t* runFlags) noexcept
     idle = runHeldStage(MainDomain, mainBlock, mainCount, idle);
     setChainIdle(runFlags, idle);
 
+    if (!gridPlaced && !idle) {
+        gridPosition = 0U - static_cast<uint32_t>(signalStart);
+        gridPlaced = true;
+    }
+    placePostGrid();
+    // Resampler 2 may deliver one sample more or less than count/M when blocks are not
+    // multiples of the host-to-post ratio; the post stage and the cabinet take what it gives.
     int32_t postCount = mainCount;
     idle = downsampler.processBlock(block, mainBlock, mainCount, idle, &postCount, oversampling, false);
     setChainIdle(runFlags, idle);
@@ -174,6 +213,7 @@ void CDSP<T>::processChain(T* block, int32_t count, uint64_t* runFlags) noexcept
     if ((effect->flags & FxFlags::Overload) != 0) {
         reactToOverload();
     }
+    gridPosition += static_cast<uint32_t>(std::max(count, 0));
 }
 
 template <typename T>
@@ -244,6 +284,7 @@ void CDSP<T>::flushStages() noexcept
     upsampler.reset();
     downsampler.reset();
     outputUpsampler.reset();
+    gridPlaced = false;
 
     for (int32_t d = PreDomain; d <= PostDomain; ++d) {
         effect->snapAll(d);
@@ -289,6 +330,12 @@ template bool CDSP<float>::runHostRateFilters(float*, int32_t, bool) noexcept;
 template bool CDSP<double>::runHostRateFilters(double*, int32_t, bool) noexcept;
 template void CDSP<float>::reactToOverload() noexcept;
 template void CDSP<double>::reactToOverload() noexcept;
+template int32_t CDSP<float>::firstSignalSample(const float*, int32_t) noexcept;
+template int32_t CDSP<double>::firstSignalSample(const double*, int32_t) noexcept;
+template void CDSP<float>::placePostGrid() noexcept;
+template void CDSP<double>::placePostGrid() noexcept;
+template void CDSP<float>::skipSilentBlock(int32_t) noexcept;
+template void CDSP<double>::skipSilentBlock(int32_t) noexcept;
 template void CDSP<float>::processChain(float*, int32_t, uint64_t*) noexcept;
 template void CDSP<double>::processChain(double*, int32_t, uint64_t*) noexcept;
 template void CDSP<float>::processOutput(float* const*, int32_t, bool, uint64_t*) noexcept;

@@ -1,84 +1,19 @@
 #include "dsp/stages/Resampler.h"
 
+#include "dsp/engine/DirectFirThresholds.h"
+#include "dsp/stages/ResamplerFirTables.h"
+#include "dsp/stages/ResamplerLatencyTable.h"
+
 #include <algorithm>
-#include <array>
+#include <cmath>
 #include <cstddef>
 
 namespace keltor {
 
-namespace {
-
-// Kernel stages: 0..2 interpolate by 2, 4, 8; 3..6 serve both directions by 16, 8, 4, 2.
-constexpr std::array<int32_t, 7> StageFactors = {2, 4, 8, 16, 8, 4, 2};
-constexpr int32_t kFirstTwoWayStage = 3;
-
-bool isValidStage(int32_t stage) noexcept
-{
-    return stage >= 0 && stage < static_cast<int32_t>(StageFactors.size());
-}
-
-} // namespace
-
 template <typename T>
-Resampler<T>::Resampler(bool interpolating) noexcept : up(interpolating)
+Resampler<T>::Resampler(bool interpolating) : up(interpolating), fir(interpolating)
 {
-}
-
-template <typename T>
-void Resampler<T>::configureStage(int32_t stage, bool minimumPhase, float* latency, int32_t rate,
-                                  int32_t factorOverride) noexcept
-{
-    if (!isValidStage(stage)) {
-        return;
-    }
-    const int32_t stageFactor = StageFactors[static_cast<std::size_t>(stage)];
-    factor = factorOverride != 0 ? factorOverride : stageFactor;
-    const bool postFilter = stage >= kFirstTwoWayStage && up;
-    flags = postFilter ? (flags | PostFilter) : (flags & ~PostFilter);
-    if (latency != nullptr) {
-        *latency = 0.0F; // the hold-and-pick placeholder adds no delay
-    }
-    selectFirTable(stage, minimumPhase);
-}
-
-template <typename T>
-void Resampler<T>::selectFirTable(int32_t stage, bool minimumPhase) noexcept
-{
-    if (!isValidStage(stage)) {
-        return;
-    }
-    hold = 0;
-    counter = 0;
-    flags |= Active;
-    reset();
-}
-
-template <typename T>
-void Resampler<T>::takeOverFrom(const Resampler& source) noexcept
-{
-    factor = source.factor;
-    flags = source.flags;
-    idle = source.idle;
-    hold = source.hold;
-    counter = source.counter;
-}
-
-template <typename T>
-void Resampler<T>::deactivate() noexcept
-{
-    flags &= ~Active;
-}
-
-template <typename T>
-void Resampler<T>::prepare(int32_t blockSamples)
-{
-    preparedSamples = std::max(blockSamples, 0);
-}
-
-template <typename T>
-void Resampler<T>::release() noexcept
-{
-    preparedSamples = 0;
+    fir.reserve(kLargestKernel);
 }
 
 template <typename T>
@@ -87,41 +22,182 @@ void Resampler<T>::reset() noexcept
     if (!idle) {
         idle = true;
         counter = 0;
+        if ((flags & PostFilter) != 0) {
+            postFilter.clear();
+        }
+    }
+    fir.clearState();
+}
+
+template <typename T>
+void Resampler<T>::selectFirTable(int32_t stage, bool minimumPhase)
+{
+    const ResamplerKernelPair<T> tables = resamplerFirTables<T>(stage);
+    const T gain = up ? static_cast<T>(factor) : T(1);
+    fir.setKernel(static_cast<uint64_t>(tables.taps), minimumPhase ? tables.minimumSpectrum : tables.linearSpectrum,
+                  minimumPhase ? tables.minimumTaps : tables.linearTaps, 0, gain);
+    hold = tables.taps - 1;
+    counter = 0;
+    flags |= Active;
+    reset();
+}
+
+template <typename T>
+void Resampler<T>::configureStage(int32_t stage, bool minimumPhase, float* latency, int32_t rate, int32_t factorArgument)
+{
+    const ResamplerStage& entry = kResamplerStages[static_cast<std::size_t>(stage)];
+    const int32_t f = factorArgument != 0 ? factorArgument : entry.factor;
+    flags = stage >= 3 ? (flags | PostFilter) : (flags & ~PostFilter);
+    *latency = minimumPhase ? entry.latencyMinimum : entry.latencyLinear;
+    factor = f;
+    phaseMask = f - 1;
+    if (!up) {
+        flags &= ~PostFilter;
+    }
+    selectFirTable(stage, minimumPhase);
+    if ((flags & PostFilter) != 0) {
+        designPostFilter(rate);
     }
 }
 
 template <typename T>
-bool Resampler<T>::processBlock(T* out, const T* in, int32_t count, bool idleIn, int32_t* outCount,
-                                bool zeroWhenIdle, bool countIsOutput) noexcept
+void Resampler<T>::designPostFilter(int32_t rate) noexcept
+{
+    // Bilinear transform of the second-order Butterworth low-pass wp^2/(s^2 + sqrt2 wp s
+    // + wp^2) at 42336 Hz, prewarped to match the analogue response at 20 kHz.
+    constexpr T pi = T(3.14159265358979323846);
+    const T fs = static_cast<T>(rate);
+    const T limit = T(0.96) * pi;
+    const T wc = std::min(T(2) * pi * T(20000) / fs, limit);
+    const T wp = std::min(T(2) * pi * T(42336) / fs, limit);
+    const T c = std::cos(wc);
+    const T s = std::sin(wc);
+    const T root2 = std::sqrt(T(2));
+    const T lowTerm = wp * wp * (T(1) - c);
+    const T highTerm = wc * wc * (T(1) + c);
+    const T d = lowTerm + highTerm + root2 * wp * wc * s;
+    postFilter.b0 = lowTerm / d;
+    postFilter.b1 = T(2) * postFilter.b0;
+    postFilter.b2 = postFilter.b0;
+    postFilter.a1 = T(2) * (lowTerm - highTerm) / d;
+    postFilter.a2 = (lowTerm + highTerm - root2 * wp * wc * s) / d;
+}
+
+template <typename T>
+void Resampler<T>::takeOverFrom(const Resampler& source)
+{
+    factor = source.factor;
+    phaseMask = source.phaseMask;
+    flags = source.flags;
+    postFilter = source.postFilter;
+    idle = source.idle;
+    hold = source.hold;
+    counter = source.counter;
+    fir.copyFrom(source.fir);
+    if (factor != 1) {
+        fir.scaleKernel(T(1) / static_cast<T>(factor));
+    }
+}
+
+template <typename T>
+void Resampler<T>::deactivate() noexcept
+{
+    flags &= ~Active;
+    factor = 1;
+    phaseMask = 0;
+}
+
+template <typename T>
+void Resampler<T>::prepare(int32_t blockSamples)
+{
+    preparedSamples = blockSamples;
+    fir.prepare(static_cast<uint64_t>(std::max(blockSamples, 0)), resamplerLimit<T>(fir.partition));
+}
+
+template <typename T>
+void Resampler<T>::release() noexcept
+{
+    fir.releaseTail();
+    preparedSamples = 0;
+}
+
+template <typename T>
+int32_t Resampler<T>::positionsFromPhase(int32_t count) const noexcept
+{
+    const int32_t first = (factor - (fir.phase & phaseMask)) & phaseMask;
+    return count > first ? (count - first + factor - 1) / factor : 0;
+}
+
+template <typename T>
+void Resampler<T>::setGridPosition(uint32_t position) noexcept
+{
+    fir.phase = static_cast<int32_t>(position & static_cast<uint32_t>(phaseMask));
+}
+
+template <typename T>
+bool Resampler<T>::processBlock(T* out, T* in, int32_t count, bool idleIn, int32_t* outCount, bool zeroWhenIdle,
+                                bool countIsOutput) noexcept
 {
     *outCount = count;
-    if (!isActive()) {
+    if ((flags & Active) == 0) {
         reset();
         return idleIn;
     }
-    const int32_t outputCount = up ? (countIsOutput ? count : factor * count) : (count + factor - 1) / factor;
-    *outCount = outputCount;
+    const int32_t m = factor;
+    const int32_t first = (m - (fir.phase & phaseMask)) & phaseMask;
+    int32_t nOut = 0;
+    int32_t advance = 0; // samples at the FIR's rate this block covers
+    if (up) {
+        nOut = countIsOutput ? count : m * count;
+        advance = nOut;
+    } else {
+        nOut = positionsFromPhase(count);
+        advance = count;
+    }
+    *outCount = nOut;
+
     if (idleIn && idle) {
         if (zeroWhenIdle) {
-            std::fill(out, out + std::max(outputCount, 0), T(0));
+            std::fill_n(out, nOut, T(0));
         }
+        fir.phase = (fir.phase + advance) & phaseMask;
         return true;
     }
-    if (up) {
-        // Backwards, so that in place no input sample is overwritten before it is read.
-        for (int32_t k = outputCount - 1; k >= 0; --k) {
-            out[k] = in[k / factor];
+
+    if (!up) {
+        fir.process(in, count, m);
+        for (int32_t k = 0; k < nOut; ++k) {
+            out[k] = in[first + k * m];
         }
     } else {
-        for (int32_t k = 0; k < outputCount; ++k) {
-            out[k] = in[k * factor];
+        // Zero-stuff from the last group backwards, so that in place no input sample is
+        // overwritten before it is read.
+        const int32_t stuffed = countIsOutput ? positionsFromPhase(nOut) : count;
+        int32_t q = stuffed - 1;
+        for (int32_t j = nOut - 1; j >= 0; --j) {
+            if (q >= 0 && j == first + q * m) {
+                out[j] = in[q];
+                --q;
+            } else {
+                out[j] = T(0);
+            }
+        }
+        fir.process(out, nOut, m);
+        if ((flags & PostFilter) != 0) {
+            for (int32_t j = 0; j < nOut; ++j) {
+                out[j] = postFilter.process(out[j]);
+            }
         }
     }
-    const int32_t counted = up ? outputCount : count;
+    fir.phase = (fir.phase + advance) & phaseMask;
+
     if (idleIn) {
-        counter += counted;
+        counter += advance;
         if (counter >= hold) {
             idle = true;
+            if ((flags & PostFilter) != 0) {
+                postFilter.clear();
+            }
         }
     } else {
         idle = false;

@@ -1,0 +1,229 @@
+#include "dsp/engine/FftConvolver.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace keltor {
+
+namespace {
+
+inline std::size_t at(int32_t i) noexcept { return static_cast<std::size_t>(i); }
+
+} // namespace
+
+template <typename T>
+void FftConvolver<T>::reserve(uint64_t maxTaps)
+{
+    const uint64_t n = 2 * maxTaps;
+    work.reserve(n);
+    spectrum.reserve(n);
+    spectrumTurned.reserve(n);
+    kernel.reserve(maxTaps);
+    kernelReversed.reserve(maxTaps);
+    fft.reserve(static_cast<int32_t>(n));
+}
+
+template <typename T>
+void FftConvolver<T>::setTransformSize(int32_t n)
+{
+    fftSize = n;
+    halfSize = n / 2;
+    spectrum.resize(static_cast<uint64_t>(n));
+    spectrumTurned.resize(static_cast<uint64_t>(n));
+    work.resize(static_cast<uint64_t>(n));
+    fft.init(n);
+}
+
+template <typename T>
+void FftConvolver<T>::setKernel(uint64_t p, const T* spectrumTable, const T* tapTable, uint64_t requestedFftSize, T gain)
+{
+    partition = p;
+    const auto n = static_cast<int32_t>(requestedFftSize != 0 ? requestedFftSize : 2 * p);
+    if (n != fftSize) {
+        setTransformSize(n);
+    }
+    const auto size = static_cast<int32_t>(p);
+    chunkLimit = n - size;
+    const T scale = gain / static_cast<T>(n / 2);
+    for (int32_t i = 0; i < n; ++i) {
+        spectrum[at(i)] = spectrumTable[i] * scale;
+    }
+    for (int32_t k = 0; k < n / 2; ++k) {
+        spectrumTurned[at(2 * k)] = -spectrum[at(2 * k + 1)];
+        spectrumTurned[at(2 * k + 1)] = spectrum[at(2 * k)];
+    }
+    taps = size;
+    kernel.resize(p);
+    kernelReversed.resize(p);
+    for (int32_t i = 0; i < size; ++i) {
+        kernel[at(i)] = tapTable[i] * gain;
+    }
+    for (int32_t i = 0; i < size; ++i) {
+        kernelReversed[at(i)] = kernel[at(size - 1 - i)];
+    }
+    tailLength = size - 1;
+    if (tail.hasStorage()) {
+        tail.resize(static_cast<uint64_t>(tailLength));
+    } else {
+        tail.setCount(static_cast<uint64_t>(tailLength));
+    }
+    clearState();
+}
+
+template <typename T>
+void FftConvolver<T>::copyFrom(const FftConvolver& source)
+{
+    if (source.fftSize == 0) {
+        return;
+    }
+    directForm = source.directForm;
+    if (fftSize != source.fftSize) {
+        setTransformSize(source.fftSize);
+    }
+    taps = source.taps;
+    tailLength = source.tailLength;
+    chunkLimit = source.chunkLimit;
+    partition = source.partition;
+    if (this != &source) {
+        if (tail.hasStorage() || source.tail.hasStorage()) {
+            tail.resize(source.tail.size());
+            std::fill_n(tail.data(), tail.size(), T(0));
+        } else {
+            tail.setCount(source.tail.size());
+        }
+        const auto copyArray = [](AlignedArray<T>& to, const AlignedArray<T>& from) {
+            to.resize(from.size());
+            std::copy_n(from.data(), from.size(), to.data());
+        };
+        copyArray(spectrum, source.spectrum);
+        copyArray(spectrumTurned, source.spectrumTurned);
+        copyArray(kernel, source.kernel);
+        copyArray(kernelReversed, source.kernelReversed);
+    }
+    clearState();
+}
+
+template <typename T>
+void FftConvolver<T>::scaleKernel(T gain) noexcept
+{
+    for (uint64_t i = 0; i < spectrum.size(); ++i) {
+        spectrum[i] *= gain;
+        spectrumTurned[i] *= gain;
+    }
+    for (uint64_t i = 0; i < kernel.size(); ++i) {
+        kernel[i] *= gain;
+        kernelReversed[i] *= gain;
+    }
+}
+
+template <typename T>
+void FftConvolver<T>::prepare(uint64_t blockSamples, uint64_t limit)
+{
+    directForm = blockSamples <= limit;
+    // Room for the tail of the largest kernel reserved, also before any kernel is loaded,
+    // so that a kernel loaded later (on the audio thread) finds its tail storage.
+    const uint64_t keep = tail.size();
+    const uint64_t room = std::max(keep, kernel.reserved() > 0 ? kernel.reserved() - 1 : keep);
+    if (!tail.hasStorage() && room != 0) {
+        tail.allocate(room);
+        tail.setCount(keep);
+    }
+    clearState();
+}
+
+template <typename T>
+void FftConvolver<T>::process(T* buffer, int32_t count, int32_t stride) noexcept
+{
+    const int32_t step = std::max(stride, 1);
+    int32_t pos = 0;
+    int32_t remaining = count;
+    while (remaining > 0) {
+        const int32_t len = std::min(remaining, chunkLimit);
+        const int32_t offset = (step - (phase + pos) % step) % step;
+        if (!directForm) {
+            convolveFft(buffer + pos, len);
+        } else if (up) {
+            convolveUp(buffer + pos, len, step, offset);
+        } else {
+            convolveDown(buffer + pos, len, step, offset);
+        }
+        // Every chunk leaves all P - 1 tail samples computed from fresh data.
+        validTail = tailLength;
+        pos += len;
+        remaining -= len;
+    }
+}
+
+template <typename T>
+void FftConvolver<T>::convolveFft(T* buffer, int32_t n) noexcept
+{
+    T* w = work.data();
+    std::copy_n(buffer, n, w);
+    std::fill(w + n, w + fftSize, T(0));
+    fft.forward(w);
+    const T dc = w[0];
+    const T nyquist = w[1];
+    const T* a = spectrum.data();
+    const T* b = spectrumTurned.data();
+    for (int32_t k = 0; k < halfSize; ++k) {
+        const T xr = w[2 * k];
+        const T xi = w[2 * k + 1];
+        w[2 * k] = xr * a[2 * k] + xi * a[2 * k + 1];
+        w[2 * k + 1] = xr * b[2 * k] + xi * b[2 * k + 1];
+    }
+    w[0] = dc * a[0];
+    w[1] = nyquist * a[1];
+    fft.inverse(w);
+    T* t = tail.data();
+    for (int32_t i = 0; i < validTail; ++i) {
+        w[i] += t[i];
+    }
+    std::copy_n(w, n, buffer);
+    std::copy_n(w + n, tailLength, t);
+}
+
+template <typename T>
+void FftConvolver<T>::convolveUp(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept
+{
+    T* w = work.data();
+    T* t = tail.data();
+    const T* h = kernel.data();
+    std::copy_n(t, validTail, w);
+    std::fill(w + validTail, w + n + taps - 1, T(0));
+    for (int32_t i = offset; i < n; i += stride) {
+        const T x = buffer[i];
+        T* out = w + i;
+        for (int32_t k = 0; k < taps; ++k) {
+            out[k] += h[k] * x;
+        }
+    }
+    std::copy_n(w, n, buffer);
+    std::copy_n(w + n, tailLength, t);
+}
+
+template <typename T>
+void FftConvolver<T>::convolveDown(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept
+{
+    // work = [input history (P - 1, zeros where not valid) | this chunk]
+    T* w = work.data();
+    T* t = tail.data();
+    const int32_t history = tailLength;
+    std::fill_n(w, history - validTail, T(0));
+    std::copy_n(t + (history - validTail), validTail, w + (history - validTail));
+    std::copy_n(buffer, n, w + history);
+    const T* g = kernelReversed.data();
+    for (int32_t i = offset; i < n; i += stride) {
+        const T* x = w + i;
+        T sum = T(0);
+        for (int32_t m = 0; m < taps; ++m) {
+            sum += g[m] * x[m];
+        }
+        buffer[i] = sum;
+    }
+    std::copy_n(w + n, history, t);
+}
+
+template class FftConvolver<float>;
+template class FftConvolver<double>;
+
+} // namespace keltor
