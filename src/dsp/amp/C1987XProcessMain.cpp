@@ -1,0 +1,186 @@
+// The per-sample circuit at the oversampled rate.
+#include "dsp/amp/C1987X.h"
+
+#include "dsp/engine/FxFlags.h"
+#include "params/ChannelMode.h"
+
+#include <cmath>
+#include <limits>
+
+namespace keltor {
+
+namespace {
+
+// The smaller of a computed value and a bound; a NaN value gives the bound.
+template <typename T>
+T atMost(T value, T bound) noexcept
+{
+    return value < bound ? value : bound;
+}
+
+// The larger of a computed value and a bound; a NaN value gives the bound.
+template <typename T>
+T atLeast(T value, T bound) noexcept
+{
+    return value > bound ? value : bound;
+}
+
+constexpr double kEnvelopeCeiling = 1.7;
+constexpr double kEnvelopeThreshold = 1.2;
+constexpr double kSagDepth = 0.14;
+constexpr double kSagSensitivity = 50.0;
+
+} // namespace
+
+template <typename T>
+void C1987X<T>::processMain(T* buffer, int32_t count) noexcept
+{
+    if (count <= 0) {
+        return;
+    }
+    bool overload = (this->flags & FxFlags::Overload) != 0;
+
+    // While the bit is clear the network runs and its own test decides the bit;
+    // once set, every network passes its input on untouched.
+    auto runStateTested = [&overload](auto& network, T v) noexcept {
+        if (overload) {
+            return v;
+        }
+        const T y = network.process(v);
+        overload = network.firstStateRunsAway();
+        return y;
+    };
+
+    TriodeStage<T>& stage1 = triodeStages[0];
+    TriodeStage<T>& stage2 = triodeStages[1];
+    TriodeStage<T>& stage3 = triodeStages[2];
+    TriodeStage<T>& stage4 = triodeStages[3];
+    PhaseInverterHalf<T>& halfA = phaseInverterHalves[0];
+    PhaseInverterHalf<T>& halfB = phaseInverterHalves[1];
+    constexpr T outputLimit = IntegratorNetwork<T, 9, 4>::kOutputLimit;
+    constexpr T largest = std::numeric_limits<T>::max();
+
+    for (int32_t i = 0; i < count; ++i) {
+        const T x = buffer[i] / sagGain.value;
+
+        T m;
+        switch (static_cast<ChannelMode>(chMode)) {
+        case ChannelMode::Ch1High:
+        case ChannelMode::Ch1Low: {
+            const T y1 = stage1.processWithOffset(inputSections[0].process(x));
+            m = runStateTested(ch1VolumeBank, y1);
+            break;
+        }
+        case ChannelMode::Ch2High:
+        case ChannelMode::Ch2Low: {
+            const T y2 = stage2.processWithOffset(inputSections[1].process(x));
+            m = runStateTested(ch2VolumeBank, y2);
+            break;
+        }
+        case ChannelMode::Jump: {
+            // The input network runs whatever the bit; it has no runaway test of its
+            // own, but outputs that are not numbers still call for a rebuild.
+            const NetworkPair<T> inputs = jumpInputBank.processPair(x);
+            if (exceedsLimit(inputs.first, largest) || exceedsLimit(inputs.second, largest)) {
+                overload = true;
+            }
+            const T y1 = stage1.processWithOffset(inputs.first);
+            const T y2 = stage2.processWithOffset(inputs.second);
+            const T f1 = runStateTested(ch1VolumeBank, y1);
+            const T f2 = runStateTested(jumpVolumeBank, y2);
+            m = f1 + f2;
+            break;
+        }
+        case ChannelMode::Parallel: {
+            const T y1 = stage1.processWithOffset(inputSections[0].process(x));
+            const T y2 = stage2.processWithOffset(inputSections[1].process(x));
+            const T f1 = runStateTested(ch1VolumeBank, y1);
+            const T f2 = runStateTested(ch2VolumeBank, y2);
+            m = f1 + f2;
+            break;
+        }
+        case ChannelMode::Cascade: {
+            const T r = inputSections[1].process(x);
+            const T y2 = runStateTested(cascadeBank, stage2.processWithOffset(r));
+            const T y4 = stage4.processWithOffset(y2);
+            m = runStateTested(interStageBank, y4);
+            break;
+        }
+        case ChannelMode::ChHigh: {
+            const T r = inputSections[0].process(x);
+            const T y1 = runStateTested(interStageBank, stage1.processWithOffset(r));
+            const T y4 = stage4.processWithOffset(y1);
+            m = runStateTested(chOutputBank, y4);
+            break;
+        }
+        case ChannelMode::ChLow: {
+            const T y2 = stage2.processWithOffset(runStateTested(chLowInputBank, x));
+            m = runStateTested(chOutputBank, y2);
+            break;
+        }
+        default:
+            m = x;
+            break;
+        }
+
+        const T y3 = stage3.processWithOffset(m);
+        const T clipped = -toneStackDriverClip.apply(-y3);
+        const T t = runStateTested(toneStackBank, clipped);
+
+        T loop1;
+        T loop2;
+        if (!overload) {
+            const NetworkPair<T> loop = powerAmpLoopBank.processPair(t);
+            loop1 = loop.first;
+            loop2 = loop.second;
+            overload = exceedsLimit(loop2, outputLimit);
+        } else {
+            loop1 = T(-0.5) * t;
+            loop2 = T(0);
+        }
+
+        const T a = halfA.process(t, loop1);
+        const T b = halfB.process(loop2, -loop1);
+
+        T driveA;
+        T driveB;
+        if (!overload) {
+            driveA = ppiBanks[0].process(a);
+            driveB = ppiBanks[1].process(-b);
+            overload = ppiBanks[0].firstStateRunsAway() || ppiBanks[1].firstStateRunsAway();
+        } else {
+            driveA = a;
+            driveB = -b;
+        }
+
+        const T o = powerTubeStage.process(driveA) - powerTubeStage.side(driveB);
+
+        T s = o;
+        if (!overload) {
+            s = speakerLoadBank.process(o);
+            overload = exceedsLimit(s, outputLimit);
+        }
+
+        const T z = outputStageCurve.apply(s);
+        const T w = dcBlocker.process(z) * sagGain.value;
+        const T h = highpass11k.process(w);
+        const T l = lowpass1k8.process(w);
+        const T e = biasEnvelope.value;
+        buffer[i] = w + atLeast(e - T(kEnvelopeThreshold), T(0)) * (h - l);
+
+        const T level = std::fabs(w);
+        biasEnvelope.value = e + (atMost(envelopeScale * level, T(kEnvelopeCeiling)) - e) * biasEnvelope.coefficient;
+        const T g = sagGain.value;
+        sagGain.value = g + ((T(1) - atMost(T(kSagSensitivity) * level, T(kSagDepth))) - g) * sagGain.coefficient;
+    }
+
+    // A memory that is not a number would stay so for ever: ask for a rebuild.
+    if (overload || !memoriesAreFinite()) {
+        this->flags |= FxFlags::Overload;
+    }
+}
+
+template void C1987X<float>::processMain(float*, int32_t) noexcept;
+template void C1987X<double>::processMain(double*, int32_t) noexcept;
+
+} // namespace keltor

@@ -1,0 +1,123 @@
+// A linear network of order n run as a chain of n accumulating states. Its
+// integrator gains g0..g(n-1) and output taps are the current values of a
+// coefficient ramp, so designed coefficients glide in. Per sample:
+//   s_i += g_i * s_(i-1) for i = n-1 .. 1 (each from the previous sample's s_(i-1)),
+//   u = x + s0 + ... + s(n-1) (s0 not yet updated), s0 += g0 * u,
+//   each output = sum of its taps over (u, s0, s1, ...) with the updated states.
+// Lanes 0..n-1 hold the gains, the rest the taps (split evenly between two outputs).
+#pragma once
+
+#include "dsp/engine/RampBank.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+namespace keltor {
+
+// The runaway test of the circuit's networks: a value trips it when its
+// magnitude exceeds the limit or when it is not a finite number.
+template <typename T>
+bool exceedsLimit(T value, T limit) noexcept
+{
+    return !(std::fabs(value) <= limit);
+}
+
+template <typename T>
+struct NetworkPair {
+    T first;
+    T second;
+};
+
+template <typename T, std::size_t N, std::size_t Order, std::size_t Outputs = 1>
+struct IntegratorNetwork {
+    static_assert(Order >= 1 && N > Order, "a network needs gains and taps");
+    static_assert(Outputs == 1 || Outputs == 2, "one or two outputs");
+    static_assert((N - Order) % Outputs == 0, "outputs share the taps evenly");
+    static constexpr std::size_t kTapsPerOutput = (N - Order) / Outputs;
+    static_assert(kTapsPerOutput <= Order + 1, "more taps than values to tap");
+
+    RampBank<T, N> coefficients;
+    std::array<T, Order> states{};
+
+    static constexpr T kStateLimit = T(1000);
+    static constexpr T kOutputLimit = T(10);
+
+    // One sample through a one-output network (N - Order taps).
+    T process(T x) noexcept
+    {
+        static_assert(Outputs == 1, "process runs a one-output network");
+        const T u = advanceStates(x);
+        return tapSum<N - Order>(Order, u);
+    }
+
+    // One sample through a two-output network: the first half of the taps forms
+    // the first output, the second half the second.
+    NetworkPair<T> processPair(T x) noexcept
+    {
+        static_assert(Outputs == 2, "processPair runs a two-output network");
+        const T u = advanceStates(x);
+        return {tapSum<kTapsPerOutput>(Order, u), tapSum<kTapsPerOutput>(Order + kTapsPerOutput, u)};
+    }
+
+    // Advances the coefficients and updates the states; returns the feedback sum u.
+    // The states' share of u is summed before the input joins it, and the taps sum
+    // the parts that do not depend on this sample's input first: the input then
+    // passes only a few dependent operations on its way through the network.
+    T advanceStates(T x) noexcept
+    {
+        coefficients.advance();
+        const auto& c = coefficients.current;
+        for (std::size_t i = Order - 1; i >= 1; --i) {
+            states[i] = states[i] + c[i] * states[i - 1];
+        }
+        T feedback = states[0];
+        for (std::size_t i = 1; i < Order; ++i) {
+            feedback = feedback + states[i];
+        }
+        const T u = x + feedback;
+        states[0] = states[0] + c[0] * u;
+        return u;
+    }
+
+    // Taps lanes first .. first+Taps-1 over (u, s0, s1, ...).
+    template <std::size_t Taps>
+    T tapSum(std::size_t first, T u) const noexcept
+    {
+        const auto& c = coefficients.current;
+        T settled = T(0);
+        for (std::size_t j = 2; j < Taps; ++j) {
+            settled = settled + c[first + j] * states[j - 1];
+        }
+        T y = c[first] * u;
+        if constexpr (Taps > 1) {
+            y = y + c[first + 1] * states[0];
+        }
+        return y + settled;
+    }
+
+    // The overload test of the state-tested networks: the first state runs away.
+    bool firstStateRunsAway() const noexcept { return exceedsLimit(states[0], kStateLimit); }
+
+    void clear() noexcept { states.fill(T(0)); }
+
+    // Zero states and finished glides, as after a rebuild.
+    void reset() noexcept
+    {
+        clear();
+        coefficients.snap();
+    }
+
+    // Gains 0 and a single tap of 1 on u on every output: the network passes its
+    // input unchanged while its states are zero.
+    static std::array<T, N> passThroughLanes() noexcept
+    {
+        std::array<T, N> lanes{};
+        for (std::size_t k = 0; k < Outputs; ++k) {
+            lanes[Order + k * kTapsPerOutput] = T(1);
+        }
+        return lanes;
+    }
+};
+
+} // namespace keltor

@@ -1,0 +1,175 @@
+// Robustness of the whole model at a normal playing level: no channel mode trips the
+// runaway test at the default settings, and no knob or part at any point of its range,
+// in any mode, trips it or lets a value that is not a number out.
+#include "AmpRig.h"
+
+#include "dsp/engine/FxFlags.h"
+#include "params/ChannelMode.h"
+#include "params/ParameterTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace keltor {
+namespace {
+
+template <typename T>
+class C1987XSweepTest : public ::testing::Test {};
+using SampleTypes = ::testing::Types<float, double>;
+TYPED_TEST_SUITE(C1987XSweepTest, SampleTypes);
+
+constexpr int32_t kRate = 48000;
+
+// A guitar chord at a normal level: three partials of 0.2 each (peaks near 0.6).
+template <typename T>
+std::vector<T> chord(std::size_t count, std::size_t start, int32_t rate)
+{
+    std::vector<T> x(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(start + i) / rate;
+        x[i] = static_cast<T>(0.2 * (std::sin(2.0 * std::numbers::pi * 110.0 * t) +
+                                     std::sin(2.0 * std::numbers::pi * 440.0 * t) +
+                                     std::sin(2.0 * std::numbers::pi * 1760.0 * t)));
+    }
+    return x;
+}
+
+template <typename T>
+bool overloaded(const C1987X<T>& amp)
+{
+    return (amp.flags & FxFlags::Overload) != 0;
+}
+
+// The pre, main and post stages on one block (all three domains at one rate here).
+template <typename T>
+struct Player {
+    AmpRig<T>& rig;
+    int32_t rate;
+    std::size_t position = 0;
+
+    // True when every output sample is finite.
+    bool play(std::size_t count)
+    {
+        std::vector<T> x = chord<T>(count, position, rate);
+        position += count;
+        const int32_t n = static_cast<int32_t>(count);
+        rig.amp.processPre(x.data(), n);
+        rig.amp.processMain(x.data(), n);
+        rig.amp.processPost(x.data(), n);
+        bool finite = true;
+        for (const T v : x) {
+            finite = finite && std::isfinite(v);
+        }
+        return finite;
+    }
+};
+
+TYPED_TEST(C1987XSweepTest, NoModeTripsTheRunawayTestAtTheDefaults)
+{
+    using T = TypeParam;
+    for (const double loudness2 : {0.0, 5.0}) {
+        for (int32_t mode = 0; mode < kChannelModeCount; ++mode) {
+            AmpRig<T> rig(kRate);
+            rig.values[ChMode] = mode;
+            rig.values[Loudness2] = loudness2;
+            rig.bringUp();
+            Player<T> player{rig, kRate};
+            EXPECT_TRUE(player.play(kRate / 2)) << "mode " << mode;
+            EXPECT_FALSE(overloaded(rig.amp)) << "mode " << mode << ", LOUDNESS2 " << loudness2;
+        }
+    }
+}
+
+// The values a knob passes through when it is turned from its present value down to its
+// minimum, up to its maximum and back: steps of a fiftieth of its range (one list entry
+// at a time for lists), one glide apart, a brisk turn of the knob.
+std::vector<double> knobPath(const ParameterSpec& row, double from)
+{
+    const double step = row.kind == ParameterKind::Continuous ? row.range / 50.0 : 1.0;
+    std::vector<double> path;
+    for (double v = from - step; v > row.minValue - 0.5 * step; v -= step) {
+        path.push_back(std::max(v, row.minValue));
+    }
+    for (double v = row.minValue + step; v < row.maxValue + 0.5 * step; v += step) {
+        path.push_back(std::min(v, row.maxValue));
+    }
+    for (double v = row.maxValue - step; v > from + 0.5 * step; v -= step) {
+        path.push_back(v);
+    }
+    path.push_back(from);
+    return path;
+}
+
+// Every knob and part turned across its range in every mode, while a chord plays, with
+// each change applied as the engine applies it (at once, or behind a rebuild). The
+// main rate is that of two-times up-sampling at 48 kHz.
+TYPED_TEST(C1987XSweepTest, TurningEveryKnobInEveryModeStaysInBounds)
+{
+    using T = TypeParam;
+    constexpr int32_t rate = 96000;
+    constexpr std::size_t glide = 192; // 2 ms
+    for (int32_t mode = 0; mode < kChannelModeCount; ++mode) {
+        AmpRig<T> rig(rate);
+        rig.values[ChMode] = mode;
+        rig.values[Loudness2] = 5.0;
+        rig.bringUp();
+        Player<T> player{rig, rate};
+        player.play(rate / 20);
+        for (int32_t id = Attenuator; id < kAudioParameterCount; ++id) {
+            const ParameterSpec& row = ParameterTable[static_cast<std::size_t>(id)];
+            if (row.notAvailable != 0) {
+                continue;
+            }
+            const bool rebuilds = row.updateClass == UpdateClass::Structural ||
+                                  row.updateClass == UpdateClass::CircuitRebuild;
+            int32_t failures = 0;
+            for (const double value : knobPath(row, rig.values[static_cast<std::size_t>(id)])) {
+                rig.setValue(id, value);
+                if (rebuilds) {
+                    rig.rebuild();
+                }
+                const bool finite = player.play(glide);
+                if ((!finite || overloaded(rig.amp)) && failures++ == 0) {
+                    ADD_FAILURE() << "mode " << mode << ", id " << id << " at " << value
+                                  << (finite ? ": Overload" : ": not a number");
+                }
+                // What the engine does after a runaway, so that the next case starts clean.
+                if (overloaded(rig.amp)) {
+                    rig.rebuild();
+                    rig.amp.flags &= ~FxFlags::Overload;
+                }
+            }
+        }
+    }
+}
+
+// Every knob and part at either end of its range, set before the model is brought up.
+TEST(C1987XSettingsTest, NoSettingTripsTheRunawayTest)
+{
+    constexpr int32_t rate = 96000;
+    for (int32_t mode = 0; mode < kChannelModeCount; ++mode) {
+        for (int32_t id = Attenuator; id < kAudioParameterCount; ++id) {
+            const ParameterSpec& row = ParameterTable[static_cast<std::size_t>(id)];
+            if (row.notAvailable != 0) {
+                continue;
+            }
+            for (const double value : {row.minValue, row.maxValue}) {
+                AmpRig<double> rig(rate);
+                rig.values[ChMode] = mode;
+                rig.values[Loudness2] = 5.0;
+                rig.values[static_cast<std::size_t>(id)] = value;
+                rig.bringUp();
+                Player<double> player{rig, rate};
+                EXPECT_TRUE(player.play(2048)) << "mode " << mode << ", id " << id << " at " << value;
+                EXPECT_FALSE(overloaded(rig.amp)) << "mode " << mode << ", id " << id << " at " << value;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace keltor

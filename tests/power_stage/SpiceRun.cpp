@@ -1,0 +1,97 @@
+#include "SpiceRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace keltor::test {
+
+namespace {
+
+// A fresh folder below the system's temporary folder, removed when it goes out of scope.
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "keltor_spice_XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            path = pattern;
+        }
+    }
+    ~TemporaryFolder()
+    {
+        if (!path.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    std::filesystem::path path;
+};
+
+} // namespace
+
+bool ngspiceAvailable()
+{
+    return std::system("command -v ngspice > /dev/null 2>&1") == 0;
+}
+
+std::string spiceNumber(double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+std::vector<SpicePoint> runSpiceAc(const std::string& netlist, const std::vector<std::string>& vectors,
+                                   int pointsPerDecade, double startHz, double stopHz)
+{
+    TemporaryFolder folder;
+    if (folder.path.empty()) {
+        return {};
+    }
+    const auto deck = folder.path / "deck.cir";
+    const auto data = folder.path / "ac.txt";
+    {
+        std::ofstream out(deck);
+        out << "keltor power stage check\n" << netlist << "\n.control\nset wr_singlescale\noption numdgt=17\n";
+        out << "ac dec " << pointsPerDecade << ' ' << spiceNumber(startHz) << ' ' << spiceNumber(stopHz) << '\n';
+        out << "wrdata " << data.string();
+        for (const auto& v : vectors) {
+            out << ' ' << v;
+        }
+        out << "\nquit\n.endc\n.end\n";
+    }
+    const std::string command =
+        "cd '" + folder.path.string() + "' && ngspice -b deck.cir > ngspice.log 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        return {};
+    }
+    std::ifstream in(data);
+    std::vector<SpicePoint> points;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        SpicePoint point;
+        if (!(fields >> point.frequency)) {
+            continue;
+        }
+        for (std::size_t k = 0; k < vectors.size(); ++k) {
+            double re = 0.0;
+            double im = 0.0;
+            fields >> re >> im;
+            point.values.emplace_back(re, im);
+        }
+        if (fields) {
+            points.push_back(point);
+        }
+    }
+    return points;
+}
+
+} // namespace keltor::test
