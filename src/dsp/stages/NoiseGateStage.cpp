@@ -1,17 +1,104 @@
 #include "dsp/stages/NoiseGateStage.h"
 
+#include "dsp/stages/StageFilterDesign.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace keltor {
+
+namespace {
+
+constexpr double kBroadbandSlope = 1600.0;
+constexpr double kCrossoverSlope = 3000.0;
+constexpr double kPhaseKeepSlopes[] = {20000.0, 9000.0, 20000.0};
+constexpr double kPhaseKeepHoldSeconds = 0.003;
+constexpr double kCrossoverHoldSeconds = 0.006;
+// The high band's threshold lies 20 dB above the others.
+constexpr double kHighBandThresholdFactor = 10.0;
+
+constexpr double kCrossoverHz = 1450.0;
+constexpr double kSplitHz = 500.0;
+constexpr double kPhaseKeepHighHz = 2000.0;
+constexpr double kButterworthInverseQ = 1.414213562373095;
+// 9th-order Butterworth: one first-order section and four sections with 1/Q = 2·cos 80°,
+// 2·cos 60°, 2·cos 40°, 2·cos 20°.
+constexpr double kCrossoverInverseQ[] = {0.3472963553338606, 1.0, 1.5320888862379558, 1.8793852415718166};
+
+template <typename T>
+T finiteOrZero(T x) noexcept
+{
+    return std::abs(x) <= std::numeric_limits<T>::max() ? x : T(0);
+}
+
+int32_t holdSamples(double seconds, double fs) noexcept
+{
+    const double samples = std::trunc(seconds * fs);
+    return samples > 0.0 ? static_cast<int32_t>(std::min(samples, 1.0e9)) : 0;
+}
+
+template <typename T, std::size_t N>
+void assignLane(LaneFirstOrderSection<T, N>& section, std::size_t lane, const stagefilters::FirstOrder& design) noexcept
+{
+    section.b0[lane] = static_cast<T>(design.b0);
+    section.b1[lane] = static_cast<T>(design.b1);
+    section.negA1[lane] = static_cast<T>(-design.a1);
+}
+
+template <typename T, std::size_t N>
+void assignLane(LaneBiquadSection<T, N>& section, std::size_t lane, const stagefilters::SecondOrder& design) noexcept
+{
+    section.b0[lane] = static_cast<T>(design.b0);
+    section.b1[lane] = static_cast<T>(design.b1);
+    section.b2[lane] = static_cast<T>(design.b2);
+    section.negA1[lane] = static_cast<T>(-design.a1);
+    section.negA2[lane] = static_cast<T>(-design.a2);
+}
+
+} // namespace
 
 template <typename T>
 NoiseGateStage<T>::NoiseGateStage() noexcept
 {
     strength.length = 1;
+    for (GateDetector<T>& detector : detectors) {
+        detector.setSlope(static_cast<T>(kBroadbandSlope));
+    }
+    for (std::size_t lane : {Low, Mid, High}) {
+        laneDetectors.slope[lane] = static_cast<T>(kBroadbandSlope);
+        laneDetectors.thresholdScale[lane] = static_cast<T>(kBroadbandSlope);
+    }
+    // The high band's third section passes its signal; it is never designed.
+    crossoverSections[2].b0[High] = T(1);
 }
 
 template <typename T>
 void NoiseGateStage<T>::setSampleRate(T fs) noexcept
 {
-    strength.setLength(static_cast<T>(kStrengthGlideSeconds * static_cast<double>(fs)));
+    const double rate = static_cast<double>(fs);
+    switch (mode) {
+    case GateMode::Crossover:
+        designCrossover(fs);
+        break;
+    case GateMode::PhaseKeep:
+        designPhaseKeep(fs);
+        holdLength = holdSamples(kPhaseKeepHoldSeconds, rate);
+        silentCount = 0;
+        break;
+    default:
+        holdLength = 0;
+        silentCount = 0;
+        break;
+    }
+    // The envelopes follow at about detectorRate per second whatever the rate.
+    const double speed = static_cast<double>(detectorRate);
+    const auto coefficient = static_cast<T>(1.01 / (std::max(rate, 0.0) / speed + 1.0));
+    for (GateDetector<T>& detector : detectors) {
+        detector.coefficient = coefficient;
+    }
+    laneDetectors.coefficient.fill(coefficient);
+    strength.setLength(static_cast<T>(static_cast<double>(strengthGlideSeconds) * rate));
     enterSilence();
 }
 
@@ -19,7 +106,25 @@ template <typename T>
 void NoiseGateStage<T>::setMode(GateMode m, T fs) noexcept
 {
     mode = m;
+    switch (m) {
+    case GateMode::PhaseKeep:
+        for (std::size_t k = 0; k < detectors.size(); ++k) {
+            detectors[k].setSlope(static_cast<T>(kPhaseKeepSlopes[k]));
+        }
+        designPhaseKeep(fs);
+        holdLength = holdSamples(kPhaseKeepHoldSeconds, static_cast<double>(fs));
+        silentCount = 0;
+        break;
+    case GateMode::Crossover:
+        setCrossoverSlopes();
+        designCrossover(fs);
+        break;
+    case GateMode::Broadband:
+        detectors[0].setSlope(static_cast<T>(kBroadbandSlope));
+        break;
+    }
     enabled = true;
+    clearFilterMemory();
 }
 
 template <typename T>
@@ -29,10 +134,74 @@ void NoiseGateStage<T>::disable() noexcept
 }
 
 template <typename T>
+void NoiseGateStage<T>::setCrossoverSlopes() noexcept
+{
+    for (GateDetector<T>& detector : detectors) {
+        detector.setSlope(static_cast<T>(kCrossoverSlope));
+    }
+    for (std::size_t lane : {Low, Mid, High}) {
+        laneDetectors.slope[lane] = static_cast<T>(kCrossoverSlope);
+        laneDetectors.thresholdScale[lane] = static_cast<T>(kCrossoverSlope);
+    }
+}
+
+template <typename T>
+void NoiseGateStage<T>::designCrossover(T fs) noexcept
+{
+    using namespace stagefilters;
+    const double rate = static_cast<double>(fs);
+    const FirstOrder crossLow = firstOrderLowPass(kCrossoverHz, rate);
+    const FirstOrder splitLow = firstOrderLowPass(kSplitHz, rate);
+    const FirstOrder splitHigh = firstOrderHighPass(kSplitHz, rate);
+    assignLane(crossoverSections[0], Low, crossLow);
+    assignLane(crossoverSections[1], Low, splitLow);
+    assignLane(crossoverSections[2], Low, splitLow);
+    assignLane(crossoverSections[0], Mid, crossLow);
+    assignLane(crossoverSections[1], Mid, splitHigh);
+    assignLane(crossoverSections[2], Mid, splitHigh);
+    assignLane(crossoverSections[0], High, firstOrderHighPass(kCrossoverHz, rate));
+    assignLane(crossoverSections[1], High, firstOrderAllPass(kSplitHz, rate));
+    for (std::size_t k = 0; k < crossoverBiquads.size(); ++k) {
+        const SecondOrder low = secondOrderLowPass(kCrossoverHz, kCrossoverInverseQ[k], rate);
+        assignLane(crossoverBiquads[k], Low, low);
+        assignLane(crossoverBiquads[k], Mid, low);
+        assignLane(crossoverBiquads[k], High, secondOrderHighPass(kCrossoverHz, kCrossoverInverseQ[k], rate));
+    }
+    holdLength = holdSamples(kCrossoverHoldSeconds, rate);
+    silentCount = 0;
+}
+
+template <typename T>
+void NoiseGateStage<T>::designPhaseKeep(T fs) noexcept
+{
+    using namespace stagefilters;
+    const double rate = static_cast<double>(fs);
+    const FirstOrder highLow = firstOrderLowPass(kPhaseKeepHighHz, rate);
+    for (std::size_t k = 0; k < 8; ++k) {
+        assign(phaseKeepSections[k], highLow);
+    }
+    const FirstOrder splitLow = firstOrderLowPass(kSplitHz, rate);
+    assign(phaseKeepSections[8], splitLow);
+    assign(phaseKeepSections[9], splitLow);
+    assign(phaseKeepSections[10], firstOrderHighPass(kSplitHz, rate));
+    assign(phaseKeepBiquad, secondOrderHighPass(kPhaseKeepHighHz, kButterworthInverseQ, rate));
+}
+
+template <typename T>
 void NoiseGateStage<T>::setThreshold(T gain) noexcept
 {
-    if (enabled) {
-        threshold = gain;
+    if (!enabled) {
+        return;
+    }
+    detectors[0].setThreshold(gain);
+    detectors[1].setThreshold(gain);
+    if (mode == GateMode::Crossover) {
+        laneDetectors.offset[Low] = -gain * laneDetectors.thresholdScale[Low];
+        laneDetectors.offset[Mid] = -gain * laneDetectors.thresholdScale[Mid];
+        laneDetectors.offset[High] =
+            -static_cast<T>(kHighBandThresholdFactor) * gain * laneDetectors.thresholdScale[High];
+    } else {
+        detectors[2].setThreshold(gain);
     }
 }
 
@@ -41,10 +210,13 @@ void NoiseGateStage<T>::setStrength(T value) noexcept
 {
     if (enabled) {
         strength.setTarget(value);
-    } else {
-        strength.target = value;
-        strength.land();
+        return;
     }
+    strength.current = value;
+    strength.target = value;
+    strength.step = T(0);
+    strength.counter = 0;
+    strength.busy = false;
 }
 
 template <typename T>
@@ -65,6 +237,22 @@ void NoiseGateStage<T>::enterSilence() noexcept
     if (!silent) {
         silent = true;
         silentCount = 0;
+        clearFilterMemory();
+    }
+}
+
+template <typename T>
+void NoiseGateStage<T>::clearFilterMemory() noexcept
+{
+    for (FirstOrderSection<T>& section : phaseKeepSections) {
+        section.clear();
+    }
+    phaseKeepBiquad.clear();
+    for (auto& section : crossoverSections) {
+        section.clear();
+    }
+    for (auto& section : crossoverBiquads) {
+        section.clear();
     }
 }
 
@@ -72,26 +260,94 @@ template <typename T>
 bool NoiseGateStage<T>::process(T* block, int32_t count, bool inputSilent) noexcept
 {
     if (!enabled) {
-        enterSilence();
+        if (!silent) {
+            silent = true;
+            silentCount = 0;
+            clearFilterMemory();
+        }
         return inputSilent;
     }
     if (inputSilent && silent) {
         return true;
     }
-    for (int32_t i = 0; i < count; ++i) {
-        strength.advance();
+    switch (mode) {
+    case GateMode::PhaseKeep: processPhaseKeep(block, count); break;
+    case GateMode::Crossover: processCrossover(block, count); break;
+    default: processBroadband(block, count); break;
     }
     if (!inputSilent) {
         silent = false;
         silentCount = 0;
         return false;
     }
-    silentCount += count > 0 ? count : 0;
+    silentCount += std::max(count, 0);
     if (silentCount >= holdLength) {
         silent = true;
         snapStrength();
+        clearFilterMemory();
     }
     return false;
+}
+
+template <typename T>
+void NoiseGateStage<T>::processBroadband(T* block, int32_t count) noexcept
+{
+    for (int32_t i = 0; i < count; ++i) {
+        strength.advance();
+        const T g = strength.current;
+        const T x = finiteOrZero(block[i]);
+        const T e = detectors[0].gain(x);
+        block[i] = x * ((e - T(1)) * g + T(1));
+    }
+}
+
+template <typename T>
+void NoiseGateStage<T>::processPhaseKeep(T* block, int32_t count) noexcept
+{
+    for (int32_t i = 0; i < count; ++i) {
+        strength.advance();
+        const T g = strength.current;
+        T x = finiteOrZero(block[i]);
+        // Above 2 kHz: eight passes, each scaling what lies above its low-pass.
+        const T high = detectors[2].gain(phaseKeepBiquad.process(x)) * g + T(1) - g;
+        for (std::size_t k = 0; k < 8; ++k) {
+            const T l = phaseKeepSections[k].process(x);
+            x = l + high * (x - l);
+        }
+        // Above 500 Hz: two passes.
+        const T middle = detectors[1].gain(phaseKeepSections[10].process(x)) * g + T(1) - g;
+        for (std::size_t k = 8; k < 10; ++k) {
+            const T l = phaseKeepSections[k].process(x);
+            x = l + middle * (x - l);
+        }
+        x *= detectors[0].gain(x) * g + T(1) - g;
+        block[i] = x;
+    }
+}
+
+template <typename T>
+void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
+{
+    using Lanes = typename GateLaneDetector<T>::Lanes;
+    for (int32_t i = 0; i < count; ++i) {
+        strength.advance();
+        const T g = strength.current;
+        const T x = finiteOrZero(block[i]);
+        Lanes bands{x, x, x, T(0)};
+        for (auto& section : crossoverSections) {
+            bands = section.process(bands);
+        }
+        for (auto& section : crossoverBiquads) {
+            bands = section.process(bands);
+        }
+        const Lanes e = laneDetectors.laneGains(bands);
+        // No band closes further than a band above it.
+        const T high = e[High];
+        const T mid = std::max(e[Mid], high);
+        const T low = std::max(e[Low], mid);
+        const T open = T(1) - g;
+        block[i] = (low * g + open) * bands[Low] - (mid * g + open) * bands[Mid] + (high * g + open) * bands[High];
+    }
 }
 
 template class NoiseGateStage<float>;

@@ -1,12 +1,83 @@
 #include "dsp/stages/RoomAmbience.h"
 
+#include "dsp/engine/RoundHalfAwayFromZero.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <numeric>
+
 namespace keltor {
 
+namespace {
+
+constexpr double kLevelGlideSeconds = 0.002;
+// A loop gain of 10^(−3·d/RT60) takes a comb down by 60 dB in RT60.
+constexpr double kDecadesPerRt60 = -3.0;
+
 template <typename T>
-void RoomAmbience<T>::init(const RoomConfig<T>& roomConfig, T level10) noexcept
+T finiteOrZero(T x) noexcept
 {
-    config = roomConfig;
+    return std::abs(x) <= std::numeric_limits<T>::max() ? x : T(0);
+}
+
+// Whole-sample delay lengths for a rate, at least one sample each.
+template <typename T, std::size_t N>
+std::array<int32_t, N> lengthsFor(const std::array<T, N>& seconds, T fs) noexcept
+{
+    std::array<int32_t, N> lengths{};
+    for (std::size_t k = 0; k < N; ++k) {
+        const T samples = roundHalfAwayFromZero(seconds[k] * fs);
+        lengths[k] = samples >= T(1) ? static_cast<int32_t>(std::min(samples, T(1 << 24))) : 1;
+    }
+    return lengths;
+}
+
+} // namespace
+
+template <typename T>
+template <std::size_t N>
+void RoomAmbience<T>::makeCoprime(std::array<int32_t, N>& lengths) noexcept
+{
+    bool bumped = true;
+    while (bumped) {
+        bumped = false;
+        for (std::size_t i = 0; i + 1 < N && !bumped; ++i) {
+            for (std::size_t j = i + 1; j < N; ++j) {
+                if (std::gcd(lengths[i], lengths[j]) != 1) {
+                    ++lengths[j];
+                    bumped = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+template <typename T>
+void RoomAmbience<T>::init(const RoomConfig<T>& config, T level10) noexcept
+{
     baseLevel = level10;
+    combDelaySeconds = config.combDelaySeconds;
+    allpassDelaySeconds = config.allpassDelaySeconds;
+    rt60Seconds = config.rt60Seconds;
+    dampingHz = config.dampingHz;
+    combMaxDelaySeconds = *std::max_element(combDelaySeconds.begin(), combDelaySeconds.end());
+    allpassMaxDelaySeconds = *std::max_element(allpassDelaySeconds.begin(), allpassDelaySeconds.end());
+    combLine.maxDelaySeconds = combMaxDelaySeconds;
+    allpassLine.maxDelaySeconds = allpassMaxDelaySeconds;
+    combRate = T(0);
+    allpassRate = T(0);
+    combLengths = {};
+    allpassLengths = {};
+    const double rt60 = static_cast<double>(rt60Seconds);
+    decayExponent = static_cast<T>(rt60 > 0.0 ? kDecadesPerRt60 / rt60 : kDecadesPerRt60);
+    for (std::size_t k = 0; k < kCombCount; ++k) {
+        combFeedback[k] =
+            static_cast<T>(std::pow(10.0, static_cast<double>(decayExponent) * static_cast<double>(combDelaySeconds[k])));
+    }
+    allpassCoefficients.fill(config.allpassCoefficient);
     level = OneLaneRamp<T>{};
     level.length = 1;
     enabled = false;
@@ -16,10 +87,67 @@ void RoomAmbience<T>::init(const RoomConfig<T>& roomConfig, T level10) noexcept
 }
 
 template <typename T>
-void RoomAmbience<T>::setSampleRate(T fs) noexcept
+void RoomAmbience<T>::setSampleRate(T fs)
 {
+    const T hold = std::trunc(rt60Seconds * fs);
+    holdLength = hold >= T(0) ? static_cast<int32_t>(std::min(hold, T(1 << 30))) : 0;
     silentCount = 0;
-    level.setLength(static_cast<T>(kLevelGlideSeconds * static_cast<double>(fs)));
+    setupCombs(fs);
+    for (std::size_t k = 0; k < kCombCount; ++k) {
+        combFeedback[k] =
+            static_cast<T>(std::pow(10.0, static_cast<double>(decayExponent) * static_cast<double>(combDelaySeconds[k])));
+    }
+    // One-pole damping y = (1 − a)·r + a·y₋₁ with its −3 dB point at dampingHz (unit DC gain).
+    const double rate = static_cast<double>(combRate);
+    const double w = rate > 0.0 ? std::min(2.0 * std::numbers::pi * static_cast<double>(dampingHz) / rate,
+                                           std::numbers::pi)
+                                : std::numbers::pi;
+    const double c = 2.0 - std::cos(w);
+    const double a = c - std::sqrt(c * c - 1.0);
+    combDamping.b0.fill(static_cast<T>(1.0 - a));
+    combDamping.b1.fill(T(0));
+    combDamping.feedback.fill(static_cast<T>(a));
+    setupAllpasses(fs);
+}
+
+template <typename T>
+void RoomAmbience<T>::setupCombs(T fs)
+{
+    if (fs == combRate) {
+        return;
+    }
+    combRate = fs;
+    combLengths = lengthsFor(combDelaySeconds, fs);
+    makeCoprime(combLengths);
+    if (fs > T(0)) {
+        const T longest = static_cast<T>(*std::max_element(combLengths.begin(), combLengths.end())) / fs;
+        if (longest > combMaxDelaySeconds) {
+            combMaxDelaySeconds = longest;
+            combLine.maxDelaySeconds = longest;
+        }
+    }
+    combLine.allocate(fs);
+    combLine.reset();
+}
+
+template <typename T>
+void RoomAmbience<T>::setupAllpasses(T fs)
+{
+    if (fs != allpassRate) {
+        allpassRate = fs;
+        allpassLengths = lengthsFor(allpassDelaySeconds, fs);
+        makeCoprime(allpassLengths);
+        if (fs > T(0)) {
+            const T longest = static_cast<T>(*std::max_element(allpassLengths.begin(), allpassLengths.end())) / fs;
+            if (longest > allpassMaxDelaySeconds) {
+                allpassMaxDelaySeconds = longest;
+                allpassLine.maxDelaySeconds = longest;
+            }
+        }
+        allpassLine.allocate(fs);
+        allpassLine.reset();
+    }
+    level.setLength(static_cast<T>(kLevelGlideSeconds) * fs);
 }
 
 template <typename T>
@@ -47,39 +175,125 @@ void RoomAmbience<T>::enterSilence() noexcept
     if (!silent) {
         silent = true;
         silentCount = 0;
+        resetLines();
     }
 }
 
 template <typename T>
-bool RoomAmbience<T>::processMono(T* block, int32_t count, bool inputSilent) noexcept
+void RoomAmbience<T>::resetLines() noexcept
 {
-    return run(count, inputSilent);
+    combLine.reset();
+    allpassLine.reset();
+    combDamping.state.fill(T(0));
+}
+
+template <typename T>
+std::array<T, RoomAmbience<T>::kCombCount> RoomAmbience<T>::runCombs(T x) noexcept
+{
+    const T reach = static_cast<T>(*std::max_element(combLengths.begin(), combLengths.end()));
+    const T gain = combLine.fadeInGain(reach);
+    std::array<T, kCombCount> y{};
+    std::array<T, kCombCount> frame{};
+    for (std::size_t k = 0; k < kCombCount; ++k) {
+        const T r = gain * combLine.read(static_cast<uint32_t>(combLengths[k]), k);
+        y[k] = combDamping.b0[k] * r + combDamping.state[k];
+        combDamping.state[k] = combDamping.b1[k] * r + combDamping.feedback[k] * y[k];
+        frame[k] = x + combFeedback[k] * y[k];
+    }
+    combLine.write(frame.data());
+    return y;
+}
+
+template <typename T>
+void RoomAmbience<T>::runAllpassPairs(T& left, T& right) noexcept
+{
+    level.advance();
+    const T lambda = level.current;
+    const T reach = static_cast<T>(*std::max_element(allpassLengths.begin(), allpassLengths.end()));
+    const T gain = allpassLine.fadeInGain(reach);
+    std::array<T, kAllpassCount> r{};
+    for (std::size_t k = 0; k < kAllpassCount; ++k) {
+        r[k] = gain * allpassLine.read(static_cast<uint32_t>(allpassLengths[k]), k);
+    }
+    const std::array<T, kAllpassCount>& g = allpassCoefficients;
+    std::array<T, kAllpassCount> u{};
+    u[0] = left + g[0] * r[0];
+    u[1] = (r[0] - g[0] * u[0]) + g[1] * r[1];
+    left = r[1] - g[1] * u[1];
+    u[2] = right + g[2] * r[2];
+    u[3] = (r[2] - g[2] * u[2]) + g[3] * r[3];
+    right = r[3] - g[3] * u[3];
+    allpassLine.write(u.data());
+    left *= lambda;
+    right *= lambda;
+}
+
+template <typename T>
+T RoomAmbience<T>::runAllpassChain(T sum) noexcept
+{
+    level.advance();
+    const T lambda = level.current;
+    const T reach = static_cast<T>(*std::max_element(allpassLengths.begin(), allpassLengths.end()));
+    const T gain = allpassLine.fadeInGain(reach);
+    std::array<T, kAllpassCount> u{};
+    T v = sum;
+    for (std::size_t k = 0; k < kAllpassCount; ++k) {
+        const T r = gain * allpassLine.read(static_cast<uint32_t>(allpassLengths[k]), k);
+        u[k] = v + allpassCoefficients[k] * r;
+        v = r - allpassCoefficients[k] * u[k];
+    }
+    allpassLine.write(u.data());
+    return lambda * v;
 }
 
 template <typename T>
 bool RoomAmbience<T>::processStereo(T* left, T* right, const T* input, int32_t count, bool inputSilent) noexcept
-{
-    return run(count, inputSilent);
-}
-
-template <typename T>
-bool RoomAmbience<T>::run(int32_t count, bool inputSilent) noexcept
 {
     const bool quiet = !enabled || inputSilent;
     if (quiet && silent) {
         return inputSilent;
     }
     for (int32_t i = 0; i < count; ++i) {
-        level.advance();
+        const std::array<T, kCombCount> y = runCombs(finiteOrZero(input[i]));
+        T l = y[0] + y[1] + y[2] + y[3];
+        T r = y[4] + y[5] + y[6] + y[7];
+        runAllpassPairs(l, r);
+        left[i] += l;
+        right[i] += r;
     }
+    return finishBlock(quiet, count, inputSilent);
+}
+
+template <typename T>
+bool RoomAmbience<T>::processMono(T* block, int32_t count, bool inputSilent) noexcept
+{
+    const bool quiet = !enabled || inputSilent;
+    if (quiet && silent) {
+        return inputSilent;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const std::array<T, kCombCount> y = runCombs(quiet ? T(0) : finiteOrZero(block[i]));
+        T sum = T(0);
+        for (T value : y) {
+            sum += value;
+        }
+        block[i] += T(0.5) * runAllpassChain(sum);
+    }
+    return finishBlock(quiet, count, inputSilent);
+}
+
+template <typename T>
+bool RoomAmbience<T>::finishBlock(bool quiet, int32_t count, bool inputSilent) noexcept
+{
     if (!quiet) {
         silent = false;
         silentCount = 0;
         return false;
     }
-    silentCount += count > 0 ? count : 0;
+    silentCount += std::max(count, 0);
     if (silentCount >= holdLength) {
-        enterSilence();
+        silent = true;
+        resetLines();
         snapLevel();
     }
     return false;
@@ -87,5 +301,9 @@ bool RoomAmbience<T>::run(int32_t count, bool inputSilent) noexcept
 
 template class RoomAmbience<float>;
 template class RoomAmbience<double>;
+template void RoomAmbience<float>::makeCoprime<RoomAmbience<float>::kCombCount>(std::array<int32_t, 8>&) noexcept;
+template void RoomAmbience<float>::makeCoprime<RoomAmbience<float>::kAllpassCount>(std::array<int32_t, 4>&) noexcept;
+template void RoomAmbience<double>::makeCoprime<RoomAmbience<double>::kCombCount>(std::array<int32_t, 8>&) noexcept;
+template void RoomAmbience<double>::makeCoprime<RoomAmbience<double>::kAllpassCount>(std::array<int32_t, 4>&) noexcept;
 
 } // namespace keltor

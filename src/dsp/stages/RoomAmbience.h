@@ -1,13 +1,19 @@
-// The last stage of the output path: adds a short room reverberation scaled by the
-// Ambience level.
+// The last stage of the output path: a short, dense room reverberation added to the output
+// at the Ambience level. Eight parallel feedback combs with a one-pole low-pass in each loop
+// (high frequencies die away faster) feed Schroeder allpasses: in stereo combs 0–3 feed
+// allpasses 0 and 1 for the left channel and combs 4–7 allpasses 2 and 3 for the right; in
+// mono all eight feed the four allpasses in series and half the result is added.
 //
-// Placeholder until the combs and allpasses land: it adds nothing, but keeps the level
-// glide, the on flag and the silence rule (with a hold of 0).
+// Threads: setSampleRate allocates (main thread, not processing); the rest is noexcept and
+// never allocates.
 #pragma once
 
 #include "dsp/engine/OneLaneRamp.h"
+#include "dsp/stages/DelayLine.h"
 #include "dsp/stages/RoomConfig.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace keltor {
@@ -15,8 +21,12 @@ namespace keltor {
 template <typename T>
 class RoomAmbience {
 public:
+    static constexpr std::size_t kCombCount = 8;
+    static constexpr std::size_t kAllpassCount = 4;
+
     void init(const RoomConfig<T>& config, T level10) noexcept;
-    void setSampleRate(T fs) noexcept;
+    // Delay lengths, loop gains and damping for the host rate; resets the lines.
+    void setSampleRate(T fs);
     // amount: the Ambience value as a fraction of its range, 0 (off) to 1.
     void setLevel(T amount) noexcept;
     // Holds a level glide where it stands while a structural change waits.
@@ -27,19 +37,60 @@ public:
     void enterSilence() noexcept;
 
     bool processMono(T* block, int32_t count, bool inputSilent) noexcept;
+    // left and right are added to; input is the mono signal the room hears.
     bool processStereo(T* left, T* right, const T* input, int32_t count, bool inputSilent) noexcept;
+
+    // Makes every pair of lengths coprime by bumping the later length of the first pair
+    // found with a common divisor, until none is left.
+    template <std::size_t N>
+    static void makeCoprime(std::array<int32_t, N>& lengths) noexcept;
 
     bool isEnabled() const noexcept { return enabled; }
     bool isSilent() const noexcept { return silent; }
     const OneLaneRamp<T>& getLevel() const noexcept { return level; }
+    const std::array<int32_t, kCombCount>& getCombLengths() const noexcept { return combLengths; }
+    const std::array<int32_t, kAllpassCount>& getAllpassLengths() const noexcept { return allpassLengths; }
+    const std::array<T, kCombCount>& getCombFeedback() const noexcept { return combFeedback; }
+    T getDampingCoefficient() const noexcept { return combDamping.feedback[0]; }
+    int32_t getHoldLength() const noexcept { return holdLength; }
+    const DelayLine<T, kCombCount>& getCombLine() const noexcept { return combLine; }
+    const DelayLine<T, kAllpassCount>& getAllpassLine() const noexcept { return allpassLine; }
 
 private:
-    bool run(int32_t count, bool inputSilent) noexcept;
+    // One-pole low-passes y = b0·r + state, state = b1·r + feedback·y, one lane per comb.
+    struct DampingLanes {
+        std::array<T, kCombCount> b0{};
+        std::array<T, kCombCount> b1{};
+        std::array<T, kCombCount> feedback{};
+        std::array<T, kCombCount> state{};
+    };
 
-    static constexpr double kLevelGlideSeconds = 0.002;
+    void setupCombs(T fs);
+    void setupAllpasses(T fs);
+    void resetLines() noexcept;
+    std::array<T, kCombCount> runCombs(T x) noexcept;
+    void runAllpassPairs(T& left, T& right) noexcept;
+    T runAllpassChain(T sum) noexcept;
+    // Silence bookkeeping shared by both outputs.
+    bool finishBlock(bool quiet, int32_t count, bool inputSilent) noexcept;
 
     T baseLevel = T(0);
-    RoomConfig<T> config{};
+    T combMaxDelaySeconds = T(0);
+    T combRate = T(0);
+    DelayLine<T, kCombCount> combLine;
+    std::array<int32_t, kCombCount> combLengths{};
+    std::array<T, kCombCount> combDelaySeconds{};
+    std::array<T, kCombCount> combFeedback{};
+    T rt60Seconds = T(0);
+    T decayExponent = T(0);
+    T dampingHz = T(0);
+    DampingLanes combDamping{};
+    T allpassMaxDelaySeconds = T(0);
+    T allpassRate = T(0);
+    DelayLine<T, kAllpassCount> allpassLine;
+    std::array<int32_t, kAllpassCount> allpassLengths{};
+    std::array<T, kAllpassCount> allpassDelaySeconds{};
+    std::array<T, kAllpassCount> allpassCoefficients{};
     OneLaneRamp<T> level{};
     bool enabled = false;
     bool silent = true;

@@ -1,14 +1,36 @@
 #include "dsp/stages/StereoSpread.h"
 
+#include "dsp/stages/StageFilterDesign.h"
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace keltor {
 
+namespace {
+
+// Fourth-order Butterworth high-pass as two sections: 1/Q = 2·cos 67.5°, 2·cos 22.5°.
+constexpr double kHighPassInverseQ[] = {0.7653668647301796, 1.8477590650225735};
+
+} // namespace
+
 template <typename T>
-void StereoSpread<T>::setSampleRate(T fs) noexcept
+void StereoSpread<T>::setSampleRate(T fs)
 {
     rate = fs;
+    line.allocate(fs);
+    holdLength = static_cast<int32_t>(line.allocatedLength);
     silentCount = 0;
+    if (fs > T(0)) {
+        delaySamples = static_cast<int32_t>(std::trunc(fs * delaySeconds));
+    }
+    const double hz = static_cast<double>(fs);
+    stagefilters::assign(lowPass, stagefilters::firstOrderLowPass(static_cast<double>(lowPassHz), hz));
+    for (std::size_t k = 0; k < highPass.size(); ++k) {
+        stagefilters::assign(highPass[k],
+                             stagefilters::secondOrderHighPass(static_cast<double>(highPassHz), kHighPassInverseQ[k], hz));
+    }
     enterSilence();
 }
 
@@ -18,27 +40,53 @@ void StereoSpread<T>::enterSilence() noexcept
     if (!silent) {
         silent = true;
         silentCount = 0;
+        reset();
     }
+}
+
+template <typename T>
+void StereoSpread<T>::reset() noexcept
+{
+    lowPass.clear();
+    for (BiquadSection<T>& section : highPass) {
+        section.clear();
+    }
+    line.reset();
 }
 
 template <typename T>
 bool StereoSpread<T>::process(T* right, T* left, int32_t count, bool inputSilent) noexcept
 {
-    if (count > 0 && right != left) {
-        std::copy(left, left + count, right);
-    }
     const bool quiet = !stereoizerOn || inputSilent;
     if (quiet && silent) {
+        if (count > 0 && right != left) {
+            std::copy(left, left + count, right);
+        }
         return inputSilent;
+    }
+    const T delay = static_cast<T>(delaySamples);
+    const auto tap = static_cast<uint32_t>(delaySamples);
+    for (int32_t i = 0; i < count; ++i) {
+        const T x = left[i];
+        line.maxReadDelay = std::max(delay, line.maxReadDelay);
+        const T r = line.fadeInGain(line.maxReadDelay) * line.read(tap, 0);
+        const T y = highPass[1].process(highPass[0].process(lowPass.process(r)));
+        // Only finite values enter the line, so a bad sample cannot stay in the ring.
+        const bool finite = std::abs(x) <= std::numeric_limits<T>::max();
+        line.write(quiet || !finite ? T(0) : x);
+        const T s = amount * y;
+        right[i] = x - s;
+        left[i] = x + s;
     }
     if (!quiet) {
         silent = false;
         silentCount = 0;
         return false;
     }
-    silentCount += count > 0 ? count : 0;
+    silentCount += std::max(count, 0);
     if (silentCount >= holdLength) {
-        enterSilence();
+        silent = true;
+        reset();
     }
     return false;
 }
