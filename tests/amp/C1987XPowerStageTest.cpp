@@ -57,7 +57,7 @@ double halfSlope(const PhaseInverterHalf<double>& settled)
 }
 
 template <std::size_t N>
-Complex ratioAt(const PowerStagePolynomial<N>& numerator, const PowerStagePolynomial<N>& denominator, Complex s)
+Complex ratioAt(const Polynomial<N>& numerator, const Polynomial<N>& denominator, Complex s)
 {
     return evaluatePolynomial(numerator, s) / evaluatePolynomial(denominator, s);
 }

@@ -1,5 +1,5 @@
 // The controller reading the processor's component state through the bundle.
-#include "ControllerHarness.h"
+#include "BundleControllerTest.h"
 #include "ControllerQueries.h"
 #include "TestStreams.h"
 
@@ -19,17 +19,8 @@ using namespace Steinberg;
 
 constexpr Vst::ParamID kPrst = 0x70727374;
 
-class ComponentStateTest : public ::testing::Test {
+class ComponentStateTest : public BundleControllerTest {
 protected:
-    void SetUp() override
-    {
-        std::string error;
-        harness = ControllerHarness::fromBundle(error);
-        ASSERT_TRUE(harness) << error;
-    }
-
-    Vst::IEditController& controller() { return harness->controller(); }
-
     tresult load(const StateItems& items) { return controller().setComponentState(memoryStream(encodeState(items))); }
 
     // Moves every registered parameter away from its default, so that a state
@@ -40,8 +31,6 @@ protected:
             if (info.id != kPrst)
                 controller().setParamNormalized(info.id, info.defaultNormalizedValue > 0.5 ? 0.0 : 1.0);
     }
-
-    std::unique_ptr<ControllerHarness> harness;
 };
 
 TEST_F(ComponentStateTest, DefaultStateGivesEveryParameterItsDefault)

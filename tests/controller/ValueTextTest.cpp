@@ -1,6 +1,6 @@
 // Value texts the host shows and the values it reads from typed text, and the
 // agreement of the controller's conversions with the processor's.
-#include "ControllerHarness.h"
+#include "BundleControllerTest.h"
 #include "ControllerQueries.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +19,7 @@ using namespace Steinberg;
 
 constexpr Vst::ParamID kPrst = 0x70727374;
 
-class ValueTextTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string error;
-        harness = ControllerHarness::fromBundle(error);
-        ASSERT_TRUE(harness) << error;
-    }
-
-    Vst::IEditController& controller() { return harness->controller(); }
-
-    std::unique_ptr<ControllerHarness> harness;
-};
+class ValueTextTest : public BundleControllerTest {};
 
 struct TextCase {
     Vst::ParamID id;

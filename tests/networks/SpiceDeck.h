@@ -1,10 +1,9 @@
-// Test support: independent checks of the analogue networks with ngspice. A
-// netlist is written as a SPICE deck (every probe a separate copy of its circuit,
-// all driven by one ideal 1-V AC source at node "in"), ngspice runs an AC analysis
-// in batch mode in a temporary folder, and the complex output voltages come back.
+// Test support: independent checks of the analogue networks with ngspice. Every
+// probe is written as a separate copy of its circuit, all driven by one ideal 1-V
+// AC source at node "in", and swept in one AC analysis.
 #pragma once
 
-#include "NetworkResponse.h"
+#include "SpiceAc.h"
 
 #include <string>
 #include <vector>
@@ -24,16 +23,8 @@ struct SpiceProbe {
     std::string output;
 };
 
-struct SpiceSweep {
-    bool ok = false;
-    std::string error;
-    std::vector<double> frequencies;
-    std::vector<std::vector<Complex>> responses; // [probe][frequency]
-};
-
-bool ngspiceAvailable();
-
-// Logarithmic sweep from startHz to stopHz, pointsPerDecade points per decade.
+// Logarithmic sweep from startHz to stopHz, pointsPerDecade points per decade; the
+// responses come one per probe, in order.
 SpiceSweep runSpice(const std::vector<SpiceProbe>& probes, int pointsPerDecade, double startHz, double stopHz);
 
 } // namespace keltor::test

@@ -1,5 +1,6 @@
 #include "LaneExpectations.h"
 #include "NetworkResponse.h"
+#include "ReferencePostPhaseInverterParts.h"
 
 #include "dsp/amp/PostPhaseInverterDesign.h"
 
@@ -11,32 +12,7 @@ namespace keltor {
 namespace {
 
 using test::Complex;
-
-// The worked example: default tail and feedback parts, R34 = R35 = 1500 ohm (knob 3.5),
-// C15 = 47 pF (knob 2), PPI Volume 0.5, loop scalars 0.9 and 0.95.
-PostPhaseInverterParts referenceParts()
-{
-    PostPhaseInverterParts p;
-    p.presenceType = 0;
-    p.r17 = 470;
-    p.r20 = 10000;
-    p.r21 = 100000;
-    p.vr8 = 5000;
-    p.r18 = 4700;
-    p.r22 = 82000;
-    p.r25 = 100000;
-    p.ppiVolume = 0.5;
-    p.c14 = 22e-9;
-    p.c16 = 22e-9;
-    p.r23 = 220000;
-    p.r24 = 220000;
-    p.r34 = 1500;
-    p.r35 = 1500;
-    p.c15 = 47e-12;
-    p.loopScalarA = 0.9;
-    p.loopScalarB = 0.95;
-    return p;
-}
+using test::referencePostPhaseInverterParts;
 
 // The parts as a float build holds them (members of T), handed to the design in double.
 template <typename T>
@@ -79,7 +55,7 @@ const std::vector<NetworkReference>& references()
 TEST(PostPhaseInverterTransferTest, MatchesTheWorkedExample)
 {
     for (const NetworkReference& ref : references()) {
-        const PostPhaseInverterParts parts = referenceParts();
+        const PostPhaseInverterParts parts = referencePostPhaseInverterParts();
         test::expectRelativelyNear(postPhaseInverterGain(ref.side, parts), ref.gain, 5e-9, "gain");
         const PostPhaseInverterPolynomials h = postPhaseInverterTransfer(ref.side, parts);
         for (std::size_t k = 0; k < 6; ++k) {
@@ -96,8 +72,8 @@ TYPED_TEST_SUITE(PostPhaseInverterDesignTest, test::SampleTypes);
 TYPED_TEST(PostPhaseInverterDesignTest, LanesMatchTheWorkedExample)
 {
     for (const NetworkReference& ref : references()) {
-        const auto design = designPostPhaseInverterNetwork<TypeParam>(ref.side, heldAs<TypeParam>(referenceParts()),
-                                                                      352800.0);
+        const PostPhaseInverterParts parts = heldAs<TypeParam>(referencePostPhaseInverterParts());
+        const auto design = designPostPhaseInverterNetwork<TypeParam>(ref.side, parts, 352800.0);
         ASSERT_TRUE(design.lanesValid);
         test::expectLanesNear<TypeParam>(design.lanes, ref.lanes);
     }
@@ -107,7 +83,7 @@ TYPED_TEST(PostPhaseInverterDesignTest, KeepsTheFifthOrderTermInBothBuilds)
 {
     // Products of ohms and farads near 1e-42 would underflow in single precision; the
     // design in double keeps the s^5 term, which the lanes' response at high frequency shows.
-    const PostPhaseInverterParts parts = heldAs<TypeParam>(referenceParts());
+    const PostPhaseInverterParts parts = heldAs<TypeParam>(referencePostPhaseInverterParts());
     const auto design = designPostPhaseInverterNetwork<TypeParam>(PostPhaseInverterSide::A, parts, 352800.0);
     const PostPhaseInverterPolynomials h = postPhaseInverterTransfer(PostPhaseInverterSide::A, parts);
     const std::vector<double> d(h.denominator.c.begin(), h.denominator.c.end());
@@ -123,7 +99,7 @@ TYPED_TEST(PostPhaseInverterDesignTest, KeepsTheFifthOrderTermInBothBuilds)
 
 TEST(PostPhaseInverterDesignEdgeTest, EqualSidesStillGiveDifferentNetworks)
 {
-    PostPhaseInverterParts parts = referenceParts();
+    PostPhaseInverterParts parts = referencePostPhaseInverterParts();
     parts.loopScalarA = parts.loopScalarB = 0.9;
     parts.r25 = parts.r22;
     const auto a = designPostPhaseInverterNetwork<double>(PostPhaseInverterSide::A, parts, 352800.0);
@@ -144,7 +120,7 @@ TEST(PostPhaseInverterDesignEdgeTest, EqualSidesStillGiveDifferentNetworks)
 
 TEST(PostPhaseInverterDesignEdgeTest, R34ChangesBothNetworksAndSwappedScalarsSwapTheCapacitances)
 {
-    const PostPhaseInverterParts base = referenceParts();
+    const PostPhaseInverterParts base = referencePostPhaseInverterParts();
     PostPhaseInverterParts stopper = base;
     stopper.r34 = 10000;
     for (const auto side : {PostPhaseInverterSide::A, PostPhaseInverterSide::B}) {
@@ -163,7 +139,7 @@ TEST(PostPhaseInverterDesignEdgeTest, R34ChangesBothNetworksAndSwappedScalarsSwa
 
 TEST(PostPhaseInverterDesignEdgeTest, RisesAsGainTimesCouplingTimeConstantAtLowFrequency)
 {
-    const PostPhaseInverterParts parts = referenceParts();
+    const PostPhaseInverterParts parts = referencePostPhaseInverterParts();
     for (const auto side : {PostPhaseInverterSide::A, PostPhaseInverterSide::B}) {
         const auto design = designPostPhaseInverterNetwork<double>(side, parts, 352800.0);
         const double f = 0.01;
@@ -177,7 +153,7 @@ TEST(PostPhaseInverterDesignEdgeTest, RisesAsGainTimesCouplingTimeConstantAtLowF
 
 TEST(PostPhaseInverterDesignEdgeTest, LowRatesPrewarpBelowNyquistAndNoRateKeepsTheBank)
 {
-    const PostPhaseInverterParts parts = referenceParts();
+    const PostPhaseInverterParts parts = referencePostPhaseInverterParts();
     const PostPhaseInverterPolynomials h = postPhaseInverterTransfer(PostPhaseInverterSide::A, parts);
     const std::vector<double> d(h.denominator.c.begin(), h.denominator.c.end());
     const std::vector<double> n(h.numerator.c.begin(), h.numerator.c.end());
@@ -200,14 +176,14 @@ TEST(PostPhaseInverterDesignEdgeTest, LowRatesPrewarpBelowNyquistAndNoRateKeepsT
 
 TEST(PostPhaseInverterDesignEdgeTest, SilentAtZeroVolumeAndPlainGainForUnknownPresenceType)
 {
-    PostPhaseInverterParts parts = referenceParts();
+    PostPhaseInverterParts parts = referencePostPhaseInverterParts();
     parts.ppiVolume = 0.0;
     const auto silent = designPostPhaseInverterNetwork<double>(PostPhaseInverterSide::A, parts, 352800.0);
     ASSERT_TRUE(silent.lanesValid);
     for (std::size_t k = 5; k < 10; ++k) {
         EXPECT_EQ(silent.lanes[k], 0.0);
     }
-    parts = referenceParts();
+    parts = referencePostPhaseInverterParts();
     parts.presenceType = 2;
     EXPECT_DOUBLE_EQ(postPhaseInverterGain(PostPhaseInverterSide::A, parts), 82000 * 1.4769895470383274 * 0.5 / 1000.0);
     parts.presenceType = 1; // R18 = 4700 as the shunt
@@ -217,7 +193,7 @@ TEST(PostPhaseInverterDesignEdgeTest, SilentAtZeroVolumeAndPlainGainForUnknownPr
 
 TEST(PostPhaseInverterDesignEdgeTest, GridStopperAtZeroHangsTheInputBranchOnTheGrid)
 {
-    PostPhaseInverterParts parts = referenceParts();
+    PostPhaseInverterParts parts = referencePostPhaseInverterParts();
     parts.r34 = 0.0;
     parts.r35 = 0.0;
     const auto design = designPostPhaseInverterNetwork<float>(PostPhaseInverterSide::A, parts, 705600.0);

@@ -76,7 +76,7 @@ const std::vector<LoopReference>& references()
 }
 
 // Coefficients printed to eight digits.
-void expectPolynomial(const PowerStagePolynomial<6>& got, const std::vector<double>& expected, const char* what)
+void expectPolynomial(const Polynomial<6>& got, const std::vector<double>& expected, const char* what)
 {
     for (std::size_t k = 0; k < 7; ++k) {
         EXPECT_NEAR(got[k], expected[k], 6e-8 * std::fabs(expected[k])) << what << " s^" << k;
@@ -159,7 +159,7 @@ TYPED_TEST(PowerAmpLoopDesignTest, StaysFiniteAtTheEndsOfR21)
 }
 
 // The DC value of each output, B(0)/A(0) = B(0).
-double dcValue(const PowerStagePolynomial<6>& b)
+double dcValue(const Polynomial<6>& b)
 {
     return b[0];
 }

@@ -16,10 +16,10 @@ using test::Complex;
 // An order-3 low-pass-ish denominator and two numerators (one with full degree, one
 // with a zero at DC), with coefficients spread as in the circuits (time constants of
 // milliseconds to microseconds).
-const PowerStagePolynomial<3> kDenominator{{1.0, 2.3e-3, 1.1e-6, 9.0e-11}};
-const std::array<PowerStagePolynomial<3>, 2> kNumerators = {
-    PowerStagePolynomial<3>{{0.7, -1.0e-3, 4.0e-7, 2.5e-11}},
-    PowerStagePolynomial<3>{{0.0, 3.0e-3, 2.0e-7, 0.0}},
+const Polynomial<3> kDenominator{{1.0, 2.3e-3, 1.1e-6, 9.0e-11}};
+const std::array<Polynomial<3>, 2> kNumerators = {
+    Polynomial<3>{{0.7, -1.0e-3, 4.0e-7, 2.5e-11}},
+    Polynomial<3>{{0.0, 3.0e-3, 2.0e-7, 0.0}},
 };
 
 struct BilinearCase {

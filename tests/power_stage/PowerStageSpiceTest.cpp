@@ -13,7 +13,8 @@
 // transform is off by whole percent or more; R21 loading the speaker node, which the
 // design leaves out, already shows as 1e-4.
 #include "NetworkResponse.h"
-#include "SpiceRun.h"
+#include "ReferencePostPhaseInverterParts.h"
+#include "SpiceAc.h"
 
 #include "dsp/amp/PostPhaseInverterDesign.h"
 #include "dsp/amp/PowerAmpLoopDesign.h"
@@ -63,19 +64,20 @@ std::string resistor(const std::string& name, const std::string& a, const std::s
 }
 
 template <typename Lanes>
-void compare(const std::vector<test::SpicePoint>& points, std::size_t vector, const Lanes& lanes, std::size_t order,
+void compare(const test::SpiceSweep& sweep, std::size_t vector, const Lanes& lanes, std::size_t order,
              std::size_t firstTap, std::size_t tapCount, double prewarpHz, double fs, double damping,
              double tolerance, const char* what)
 {
-    ASSERT_GT(points.size(), 20U) << what;
+    ASSERT_GT(sweep.frequencies.size(), 20U) << what << ": " << sweep.error;
     double worst = 0.0;
-    for (const test::SpicePoint& point : points) {
-        const Complex& expected = point.values[vector];
+    for (std::size_t k = 0; k < sweep.frequencies.size(); ++k) {
+        const double frequency = sweep.frequencies[k];
+        const Complex& expected = sweep.responses[vector][k];
         const Complex got = test::impliedAnalogueResponse(test::asDoubles(lanes), order, firstTap, tapCount, prewarpHz,
-                                                          fs, damping, point.frequency);
+                                                          fs, damping, frequency);
         const double error = std::abs(got - expected) / std::abs(expected);
         worst = std::max(worst, error);
-        EXPECT_LT(error, tolerance) << what << " at " << point.frequency << " Hz";
+        EXPECT_LT(error, tolerance) << what << " at " << frequency << " Hz";
     }
     ::testing::Test::RecordProperty(what, std::to_string(worst));
 }
@@ -94,16 +96,7 @@ protected:
 
 PostPhaseInverterParts ppiParts(double r34, double r35, double c14, double c16, double r23, double r24, double c15)
 {
-    PostPhaseInverterParts p;
-    p.presenceType = 0;
-    p.r17 = 470;
-    p.r20 = 10000;
-    p.r21 = 100000;
-    p.vr8 = 5000;
-    p.r18 = 4700;
-    p.r22 = 82000;
-    p.r25 = 100000;
-    p.ppiVolume = 0.5;
+    PostPhaseInverterParts p = test::referencePostPhaseInverterParts();
     p.c14 = c14;
     p.c16 = c16;
     p.r23 = r23;
@@ -147,12 +140,12 @@ TEST_F(PowerStageSpiceTest, PostPhaseInverterNetworks)
     for (const double fs : {352800.0, 192000.0}) {
         for (const PostPhaseInverterParts& parts : cases) {
             for (const auto side : {PostPhaseInverterSide::A, PostPhaseInverterSide::B}) {
-                const auto points = test::runSpiceAc(ppiNetlist(side, parts), {"v(out)"}, 10, 1.0, 0.45 * fs);
+                const auto sweep = test::runSpiceAc(ppiNetlist(side, parts), {"v(out)"}, 10, 1.0, 0.45 * fs);
                 const auto lanesD = designPostPhaseInverterNetwork<double>(side, parts, fs).lanes;
                 const auto lanesF = designPostPhaseInverterNetwork<float>(side, parts, fs).lanes;
                 const char* name = side == PostPhaseInverterSide::A ? "network A" : "network B";
-                compare(points, 0, lanesD, 5, 5, 5, 8000.0, fs, 0.0, kDoubleTolerance, name);
-                compare(points, 0, lanesF, 5, 5, 5, 8000.0, fs, 0.0, kFloatTolerance, name);
+                compare(sweep, 0, lanesD, 5, 5, 5, 8000.0, fs, 0.0, kDoubleTolerance, name);
+                compare(sweep, 0, lanesF, 5, 5, 5, 8000.0, fs, 0.0, kFloatTolerance, name);
             }
         }
     }
@@ -174,10 +167,10 @@ TEST_F(PowerStageSpiceTest, SpeakerLoad)
         n << "Rsource a l " << spiceNumber(load.sourceFactor * c.damping) << '\n';
         n << speakerLoad("l");
         for (const double fs : {352800.0, 88200.0}) {
-            const auto points = test::runSpiceAc(n.str(), {"v(l)"}, 10, 1.0, 0.45 * fs);
-            compare(points, 0, designSpeakerLoad<double>(c.step, c.damping, fs).lanes, 4, 4, 5, 1000.0, fs, 0.001,
+            const auto sweep = test::runSpiceAc(n.str(), {"v(l)"}, 10, 1.0, 0.45 * fs);
+            compare(sweep, 0, designSpeakerLoad<double>(c.step, c.damping, fs).lanes, 4, 4, 5, 1000.0, fs, 0.001,
                     kDoubleTolerance, "speaker load");
-            compare(points, 0, designSpeakerLoad<float>(c.step, c.damping, fs).lanes, 4, 4, 5, 1000.0, fs, 0.001,
+            compare(sweep, 0, designSpeakerLoad<float>(c.step, c.damping, fs).lanes, 4, 4, 5, 1000.0, fs, 0.001,
                     kFloatTolerance, "speaker load");
         }
     }
@@ -259,13 +252,13 @@ TEST_F(PowerStageSpiceTest, PowerAmpLoop)
     };
     for (const double fs : {352800.0, 176400.0}) {
         for (const PowerAmpLoopParts& parts : cases) {
-            const auto points = test::runSpiceAc(loopNetlist(parts), {"v(y1)", "v(f)"}, 10, 1.0, 0.45 * fs);
+            const auto sweep = test::runSpiceAc(loopNetlist(parts), {"v(y1)", "v(f)"}, 10, 1.0, 0.45 * fs);
             const auto lanesD = designPowerAmpLoop<double>(parts, fs).lanes;
             const auto lanesF = designPowerAmpLoop<float>(parts, fs).lanes;
-            compare(points, 0, lanesD, 6, 6, 7, 1000.0, fs, 0.001, kDoubleTolerance, "loop y1");
-            compare(points, 1, lanesD, 6, 13, 7, 1000.0, fs, 0.001, kDoubleTolerance, "loop y2");
-            compare(points, 0, lanesF, 6, 6, 7, 1000.0, fs, 0.001, kFloatTolerance, "loop y1");
-            compare(points, 1, lanesF, 6, 13, 7, 1000.0, fs, 0.001, kFloatTolerance, "loop y2");
+            compare(sweep, 0, lanesD, 6, 6, 7, 1000.0, fs, 0.001, kDoubleTolerance, "loop y1");
+            compare(sweep, 1, lanesD, 6, 13, 7, 1000.0, fs, 0.001, kDoubleTolerance, "loop y2");
+            compare(sweep, 0, lanesF, 6, 6, 7, 1000.0, fs, 0.001, kFloatTolerance, "loop y1");
+            compare(sweep, 1, lanesF, 6, 13, 7, 1000.0, fs, 0.001, kFloatTolerance, "loop y2");
         }
     }
 }

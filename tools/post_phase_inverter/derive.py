@@ -159,7 +159,7 @@ HEADER = """\
 // D(0) = 1 and N(0) = 0; the denominator coefficients are sums of positive products.
 #pragma once
 
-#include "dsp/amp/PowerStagePolynomial.h"
+#include "dsp/engine/Polynomial.h"
 
 namespace keltor {
 
@@ -179,8 +179,8 @@ struct PostPhaseInverterCircuit {
 };
 
 struct PostPhaseInverterPolynomials {
-    PowerStagePolynomial<5> numerator;
-    PowerStagePolynomial<5> denominator;
+    Polynomial<5> numerator;
+    Polynomial<5> denominator;
 };
 
 constexpr PostPhaseInverterPolynomials postPhaseInverterPolynomials(const PostPhaseInverterCircuit& circuit) noexcept

@@ -10,7 +10,7 @@
 // D(0) = 1 and N(0) = 0; the denominator coefficients are sums of positive products.
 #pragma once
 
-#include "dsp/amp/PowerStagePolynomial.h"
+#include "dsp/engine/Polynomial.h"
 
 namespace keltor {
 
@@ -30,8 +30,8 @@ struct PostPhaseInverterCircuit {
 };
 
 struct PostPhaseInverterPolynomials {
-    PowerStagePolynomial<5> numerator;
-    PowerStagePolynomial<5> denominator;
+    Polynomial<5> numerator;
+    Polynomial<5> denominator;
 };
 
 constexpr PostPhaseInverterPolynomials postPhaseInverterPolynomials(const PostPhaseInverterCircuit& circuit) noexcept

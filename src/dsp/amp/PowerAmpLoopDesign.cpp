@@ -20,8 +20,8 @@ constexpr double kLowestPresenceRotation = 0.026;
 
 // The presence shunt Zsh(s) = zn(s)/zd(s) from the feedback node to ground.
 struct PresenceImpedance {
-    PowerStagePolynomial<1> zn;
-    PowerStagePolynomial<1> zd;
+    Polynomial<1> zn;
+    Polynomial<1> zd;
 };
 
 PresenceImpedance presenceImpedance(const PowerAmpLoopParts& p) noexcept
@@ -70,21 +70,21 @@ PowerAmpLoopTransfer powerAmpLoopTransfer(const PowerAmpLoopParts& p) noexcept
     const double tauC = 0.5 * (p.c14 + p.c16) * 0.5 * (p.r23 + p.r24);
 
     // E = R21*X*zn + Y*(R21*zd + zn); the open-loop numerators are -(R21*X*zn + Y1*(R21*zd + zn)) and -R21*X*zn.
-    const PowerStagePolynomial<1> feedbackBranch = (p.r21 * tail.x) * shunt.zn;
-    const PowerStagePolynomial<1> shuntSum = p.r21 * shunt.zd + shunt.zn;
-    const PowerStagePolynomial<1> e = feedbackBranch + tail.y * shuntSum;
-    const PowerStagePolynomial<1> open1 = -(feedbackBranch + tail.y1 * shuntSum);
-    const PowerStagePolynomial<1> open2 = -feedbackBranch;
+    const Polynomial<1> feedbackBranch = (p.r21 * tail.x) * shunt.zn;
+    const Polynomial<1> shuntSum = p.r21 * shunt.zd + shunt.zn;
+    const Polynomial<1> e = feedbackBranch + tail.y * shuntSum;
+    const Polynomial<1> open1 = -(feedbackBranch + tail.y1 * shuntSum);
+    const Polynomial<1> open2 = -feedbackBranch;
 
     // W = (1 + tauC*s)*(NL + Rs*DL); F = v*gf*La*Y*tauC*s*zn*NL.
-    const PowerStagePolynomial<5> w =
-        PowerStagePolynomial<1>{{1.0, tauC}} * (SpeakerImpedanceNumerator + rs * SpeakerImpedanceDenominator);
-    const PowerStagePolynomial<6> f = (p.ppiVolume * gf * level * tail.y) *
-                                      (PowerStagePolynomial<1>{{0.0, tauC}} * shunt.zn * SpeakerImpedanceNumerator);
+    const Polynomial<5> w =
+        Polynomial<1>{{1.0, tauC}} * (SpeakerImpedanceNumerator + rs * SpeakerImpedanceDenominator);
+    const Polynomial<6> f =
+        (p.ppiVolume * gf * level * tail.y) * (Polynomial<1>{{0.0, tauC}} * shunt.zn * SpeakerImpedanceNumerator);
 
-    const PowerStagePolynomial<6> a = e * w + f;
-    const PowerStagePolynomial<6> b1 = open1 * w + -f;
-    const PowerStagePolynomial<6> b2 = open2 * w + -f;
+    const Polynomial<6> a = e * w + f;
+    const Polynomial<6> b1 = open1 * w + -f;
+    const Polynomial<6> b2 = open2 * w + -f;
     const double inverse = 1.0 / a.c[0];
     loop.a = inverse * a;
     loop.b1 = inverse * b1;

@@ -7,7 +7,7 @@
 // 20 lanes of the loop bank with the scalars other designers read.
 #pragma once
 
-#include "dsp/amp/PowerStagePolynomial.h"
+#include "dsp/engine/Polynomial.h"
 
 #include <array>
 #include <cstddef>
@@ -54,9 +54,9 @@ double phaseInverterForwardGain(const PowerAmpLoopParts& parts) noexcept;
 // The closed loop H1 = B1/A, H2 = B2/A with A(0) = 1.
 struct PowerAmpLoopTransfer {
     bool known = false; // false for a Presence Type other than 0 or 1
-    PowerStagePolynomial<6> a;
-    PowerStagePolynomial<6> b1;
-    PowerStagePolynomial<6> b2;
+    Polynomial<6> a;
+    Polynomial<6> b1;
+    Polynomial<6> b2;
 };
 
 PowerAmpLoopTransfer powerAmpLoopTransfer(const PowerAmpLoopParts& parts) noexcept;

@@ -16,7 +16,7 @@
 // t(n-1) = v0/P(n-1), t(j) = (v(n-1-j) - t(j+1)*P(j+1))/P(j), tu = v(n) - t0*P0.
 #pragma once
 
-#include "dsp/amp/PowerStagePolynomial.h"
+#include "dsp/engine/Polynomial.h"
 
 #include <array>
 #include <cmath>
@@ -46,8 +46,7 @@ namespace detail {
 
 // Sum over j of p[j] * K^j * q^j * (2 + (1 + r)*q)^(Order - j), ascending in q.
 template <std::size_t Order>
-std::array<double, Order + 1> bilinearExpansion(const PowerStagePolynomial<Order>& p, double scale,
-                                                double damping) noexcept
+std::array<double, Order + 1> bilinearExpansion(const Polynomial<Order>& p, double scale, double damping) noexcept
 {
     std::array<std::array<double, Order + 1>, Order + 1> powers{}; // (2 + (1 + r)*q)^m
     powers[0][0] = 1.0;
@@ -82,9 +81,9 @@ bool bilinearLanesFinite(const std::array<double, N>& values) noexcept
 } // namespace detail
 
 template <std::size_t Order, std::size_t Outputs>
-IntegratorNetworkDesign<Order, Outputs> dampedBilinearNetwork(
-    const PowerStagePolynomial<Order>& denominator, const std::array<PowerStagePolynomial<Order>, Outputs>& numerators,
-    double prewarpHz, double fs, double damping) noexcept
+IntegratorNetworkDesign<Order, Outputs> dampedBilinearNetwork(const Polynomial<Order>& denominator,
+                                                              const std::array<Polynomial<Order>, Outputs>& numerators,
+                                                              double prewarpHz, double fs, double damping) noexcept
 {
     static_assert(Order >= 1, "a network has at least one state");
     IntegratorNetworkDesign<Order, Outputs> design{};

@@ -7,16 +7,16 @@
 // step's level La and source factor Fa.
 #pragma once
 
-#include "dsp/amp/PowerStagePolynomial.h"
+#include "dsp/engine/Polynomial.h"
 
 #include <array>
 #include <cstdint>
 
 namespace keltor {
 
-inline constexpr PowerStagePolynomial<4> SpeakerImpedanceNumerator{
+inline constexpr Polynomial<4> SpeakerImpedanceNumerator{
     {63488.0, 35.45681454545454, 0.11273209652106886, 1.104670542247939e-5, 3.09058633728e-12}};
-inline constexpr PowerStagePolynomial<4> SpeakerImpedanceDenominator{
+inline constexpr Polynomial<4> SpeakerImpedanceDenominator{
     {3968.0, 0.08017454545454546, 0.00700887735808, 1.4161411002932551e-7, 1.9316164608e-13}};
 
 // Per Attenuator step ("Bypass", "100%" ... "1%/5%"): the level La and the source factor Fa.
@@ -60,8 +60,8 @@ constexpr double envelopeScaleOf(int32_t attenuatorStep, double damping) noexcep
 
 // The load transfer La * NL / (NL + Rs*DL) as numerator and denominator.
 struct SpeakerLoadTransfer {
-    PowerStagePolynomial<4> numerator;
-    PowerStagePolynomial<4> denominator;
+    Polynomial<4> numerator;
+    Polynomial<4> denominator;
 };
 
 constexpr SpeakerLoadTransfer speakerLoadTransfer(int32_t attenuatorStep, double damping) noexcept

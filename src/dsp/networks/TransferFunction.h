@@ -3,7 +3,7 @@
 // normalised so that a0 = 1.
 #pragma once
 
-#include "dsp/networks/Polynomial.h"
+#include "dsp/engine/Polynomial.h"
 
 #include <array>
 #include <cstddef>

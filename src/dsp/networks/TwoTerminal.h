@@ -15,7 +15,7 @@
 // stays finite at the ends of every pot.
 #pragma once
 
-#include "dsp/networks/Polynomial.h"
+#include "dsp/engine/Polynomial.h"
 
 #include <cstddef>
 

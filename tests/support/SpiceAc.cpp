@@ -1,4 +1,4 @@
-#include "SpiceRun.h"
+#include "SpiceAc.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,18 +48,21 @@ std::string spiceNumber(double value)
     return text;
 }
 
-std::vector<SpicePoint> runSpiceAc(const std::string& netlist, const std::vector<std::string>& vectors,
-                                   int pointsPerDecade, double startHz, double stopHz)
+SpiceSweep runSpiceAc(const std::string& netlist, const std::vector<std::string>& vectors, int pointsPerDecade,
+                      double startHz, double stopHz)
 {
+    SpiceSweep sweep;
     TemporaryFolder folder;
     if (folder.path.empty()) {
-        return {};
+        sweep.error = "cannot create a temporary folder";
+        return sweep;
     }
     const auto deck = folder.path / "deck.cir";
     const auto data = folder.path / "ac.txt";
+    const auto log = folder.path / "ngspice.log";
     {
         std::ofstream out(deck);
-        out << "keltor power stage check\n" << netlist << "\n.control\nset wr_singlescale\noption numdgt=17\n";
+        out << "* keltor network check\n" << netlist << "\n.control\nset wr_singlescale\noption numdgt=17\n";
         out << "ac dec " << pointsPerDecade << ' ' << spiceNumber(startHz) << ' ' << spiceNumber(stopHz) << '\n';
         out << "wrdata " << data.string();
         for (const auto& v : vectors) {
@@ -68,30 +71,44 @@ std::vector<SpicePoint> runSpiceAc(const std::string& netlist, const std::vector
         out << "\nquit\n.endc\n.end\n";
     }
     const std::string command =
-        "cd '" + folder.path.string() + "' && ngspice -b deck.cir > ngspice.log 2>&1";
-    if (std::system(command.c_str()) != 0) {
-        return {};
-    }
+        "cd '" + folder.path.string() + "' && ngspice -b deck.cir > '" + log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
     std::ifstream in(data);
-    std::vector<SpicePoint> points;
+    if (status != 0 || !in) {
+        std::ifstream logText(log);
+        std::ostringstream text;
+        text << "ngspice failed (status " << status << "): " << logText.rdbuf();
+        sweep.error = text.str();
+        return sweep;
+    }
+    sweep.responses.assign(vectors.size(), {});
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
-        SpicePoint point;
-        if (!(fields >> point.frequency)) {
+        double frequency = 0.0;
+        if (!(fields >> frequency)) {
             continue;
         }
+        std::vector<std::complex<double>> row;
         for (std::size_t k = 0; k < vectors.size(); ++k) {
             double re = 0.0;
             double im = 0.0;
             fields >> re >> im;
-            point.values.emplace_back(re, im);
+            row.emplace_back(re, im);
         }
-        if (fields) {
-            points.push_back(point);
+        if (!fields) {
+            continue;
+        }
+        sweep.frequencies.push_back(frequency);
+        for (std::size_t k = 0; k < vectors.size(); ++k) {
+            sweep.responses[k].push_back(row[k]);
         }
     }
-    return points;
+    sweep.ok = !sweep.frequencies.empty();
+    if (!sweep.ok) {
+        sweep.error = "ngspice wrote no data";
+    }
+    return sweep;
 }
 
 } // namespace keltor::test

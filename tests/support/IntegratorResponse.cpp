@@ -1,4 +1,4 @@
-#include "NetworkResponse.h"
+#include "IntegratorResponse.h"
 
 namespace keltor::test {
 

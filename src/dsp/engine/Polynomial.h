@@ -1,6 +1,7 @@
 // A polynomial in the Laplace variable s with double coefficients in ascending
-// powers, its degree fixed at compile time. Sums and products are exact
-// straight-line arithmetic over fixed arrays; nothing is ever divided.
+// powers, its degree bound fixed at compile time. The closed forms of the network
+// and power-stage transfer functions are built from these by sums and products:
+// exact straight-line arithmetic over fixed arrays; nothing is ever divided.
 #pragma once
 
 #include <algorithm>
@@ -51,6 +52,12 @@ constexpr Polynomial<A> operator*(double k, const Polynomial<A>& x) noexcept
     return scaled;
 }
 
+template <std::size_t A>
+constexpr Polynomial<A> operator-(const Polynomial<A>& x) noexcept
+{
+    return -1.0 * x;
+}
+
 // The coefficients up to s^Order; a polynomial of a higher bound must have
 // nothing above (the bound of a sum of products may exceed the true degree).
 template <std::size_t Order, std::size_t Degree>
@@ -61,6 +68,17 @@ constexpr std::array<double, Order + 1> coefficientsUpTo(const Polynomial<Degree
         out[k] = p.c[k];
     }
     return out;
+}
+
+// The value at a real or complex point (Horner), for checks against a response.
+template <typename Number, std::size_t Degree>
+constexpr Number evaluatePolynomial(const Polynomial<Degree>& p, Number s) noexcept
+{
+    Number value = Number(p.c[Degree]);
+    for (std::size_t k = Degree; k-- > 0;) {
+        value = value * s + Number(p.c[k]);
+    }
+    return value;
 }
 
 } // namespace keltor
