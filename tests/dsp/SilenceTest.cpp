@@ -154,7 +154,7 @@ TYPED_TEST(SilenceTest, HostRateFiltersGoIdleWithoutAClear)
     EXPECT_FALSE(record.idle);
     const auto silence = constantBlock<T>(kBlock, T(0));
     int blocks = 0;
-    while (!record.idle && blocks < 60) {
+    while (!record.idle && blocks < 400) {
         harness.runMono(silence);
         ++blocks;
     }

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <numeric>
 
 namespace keltor {
 
@@ -35,25 +34,6 @@ std::array<int32_t, N> lengthsFor(const std::array<T, N>& seconds, T fs) noexcep
 }
 
 } // namespace
-
-template <typename T>
-template <std::size_t N>
-void RoomAmbience<T>::makeCoprime(std::array<int32_t, N>& lengths) noexcept
-{
-    bool bumped = true;
-    while (bumped) {
-        bumped = false;
-        for (std::size_t i = 0; i + 1 < N && !bumped; ++i) {
-            for (std::size_t j = i + 1; j < N; ++j) {
-                if (std::gcd(lengths[i], lengths[j]) != 1) {
-                    ++lengths[j];
-                    bumped = true;
-                    break;
-                }
-            }
-        }
-    }
-}
 
 template <typename T>
 void RoomAmbience<T>::init(const RoomConfig<T>& config, T level10) noexcept
@@ -113,12 +93,13 @@ void RoomAmbience<T>::setSampleRate(T fs)
 template <typename T>
 void RoomAmbience<T>::setupCombs(T fs)
 {
-    if (fs == combRate) {
+    if (fs == combRate && combLine.allocatedLength != 0) {
         return;
     }
     combRate = fs;
     combLengths = lengthsFor(combDelaySeconds, fs);
     makeCoprime(combLengths);
+    combReach = static_cast<T>(*std::max_element(combLengths.begin(), combLengths.end()));
     if (fs > T(0)) {
         const T longest = static_cast<T>(*std::max_element(combLengths.begin(), combLengths.end())) / fs;
         if (longest > combMaxDelaySeconds) {
@@ -133,10 +114,11 @@ void RoomAmbience<T>::setupCombs(T fs)
 template <typename T>
 void RoomAmbience<T>::setupAllpasses(T fs)
 {
-    if (fs != allpassRate) {
+    if (fs != allpassRate || allpassLine.allocatedLength == 0) {
         allpassRate = fs;
         allpassLengths = lengthsFor(allpassDelaySeconds, fs);
         makeCoprime(allpassLengths);
+        allpassReach = static_cast<T>(*std::max_element(allpassLengths.begin(), allpassLengths.end()));
         if (fs > T(0)) {
             const T longest = static_cast<T>(*std::max_element(allpassLengths.begin(), allpassLengths.end())) / fs;
             if (longest > allpassMaxDelaySeconds) {
@@ -190,8 +172,7 @@ void RoomAmbience<T>::resetLines() noexcept
 template <typename T>
 std::array<T, RoomAmbience<T>::kCombCount> RoomAmbience<T>::runCombs(T x) noexcept
 {
-    const T reach = static_cast<T>(*std::max_element(combLengths.begin(), combLengths.end()));
-    const T gain = combLine.fadeInGain(reach);
+    const T gain = combLine.fadeInGain(combReach);
     std::array<T, kCombCount> y{};
     std::array<T, kCombCount> frame{};
     for (std::size_t k = 0; k < kCombCount; ++k) {
@@ -209,8 +190,7 @@ void RoomAmbience<T>::runAllpassPairs(T& left, T& right) noexcept
 {
     level.advance();
     const T lambda = level.current;
-    const T reach = static_cast<T>(*std::max_element(allpassLengths.begin(), allpassLengths.end()));
-    const T gain = allpassLine.fadeInGain(reach);
+    const T gain = allpassLine.fadeInGain(allpassReach);
     std::array<T, kAllpassCount> r{};
     for (std::size_t k = 0; k < kAllpassCount; ++k) {
         r[k] = gain * allpassLine.read(static_cast<uint32_t>(allpassLengths[k]), k);
@@ -233,8 +213,7 @@ T RoomAmbience<T>::runAllpassChain(T sum) noexcept
 {
     level.advance();
     const T lambda = level.current;
-    const T reach = static_cast<T>(*std::max_element(allpassLengths.begin(), allpassLengths.end()));
-    const T gain = allpassLine.fadeInGain(reach);
+    const T gain = allpassLine.fadeInGain(allpassReach);
     std::array<T, kAllpassCount> u{};
     T v = sum;
     for (std::size_t k = 0; k < kAllpassCount; ++k) {
@@ -250,7 +229,7 @@ template <typename T>
 bool RoomAmbience<T>::processStereo(T* left, T* right, const T* input, int32_t count, bool inputSilent) noexcept
 {
     const bool quiet = !enabled || inputSilent;
-    if (quiet && silent) {
+    if ((quiet && silent) || combLine.allocatedLength == 0) {
         return inputSilent;
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -268,7 +247,7 @@ template <typename T>
 bool RoomAmbience<T>::processMono(T* block, int32_t count, bool inputSilent) noexcept
 {
     const bool quiet = !enabled || inputSilent;
-    if (quiet && silent) {
+    if ((quiet && silent) || combLine.allocatedLength == 0) {
         return inputSilent;
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -301,9 +280,5 @@ bool RoomAmbience<T>::finishBlock(bool quiet, int32_t count, bool inputSilent) n
 
 template class RoomAmbience<float>;
 template class RoomAmbience<double>;
-template void RoomAmbience<float>::makeCoprime<RoomAmbience<float>::kCombCount>(std::array<int32_t, 8>&) noexcept;
-template void RoomAmbience<float>::makeCoprime<RoomAmbience<float>::kAllpassCount>(std::array<int32_t, 4>&) noexcept;
-template void RoomAmbience<double>::makeCoprime<RoomAmbience<double>::kCombCount>(std::array<int32_t, 8>&) noexcept;
-template void RoomAmbience<double>::makeCoprime<RoomAmbience<double>::kAllpassCount>(std::array<int32_t, 4>&) noexcept;
 
 } // namespace keltor

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 
 namespace keltor {
 
@@ -36,6 +37,7 @@ public:
     // When running: declares silence and resets the lines.
     void enterSilence() noexcept;
 
+    // Before the first rate the room passes its input flag and leaves the outputs alone.
     bool processMono(T* block, int32_t count, bool inputSilent) noexcept;
     // left and right are added to; input is the mono signal the room hears.
     bool processStereo(T* left, T* right, const T* input, int32_t count, bool inputSilent) noexcept;
@@ -43,7 +45,21 @@ public:
     // Makes every pair of lengths coprime by bumping the later length of the first pair
     // found with a common divisor, until none is left.
     template <std::size_t N>
-    static void makeCoprime(std::array<int32_t, N>& lengths) noexcept;
+    static void makeCoprime(std::array<int32_t, N>& lengths) noexcept
+    {
+        bool bumped = true;
+        while (bumped) {
+            bumped = false;
+            for (std::size_t i = 0; i + 1 < N && !bumped; ++i) {
+                for (std::size_t j = i + 1; j < N && !bumped; ++j) {
+                    if (std::gcd(lengths[i], lengths[j]) != 1) {
+                        ++lengths[j];
+                        bumped = true;
+                    }
+                }
+            }
+        }
+    }
 
     bool isEnabled() const noexcept { return enabled; }
     bool isSilent() const noexcept { return silent; }
@@ -80,6 +96,7 @@ private:
     DelayLine<T, kCombCount> combLine;
     std::array<int32_t, kCombCount> combLengths{};
     std::array<T, kCombCount> combDelaySeconds{};
+    T combReach = T(0); // the longest comb: every tap reads new data beyond it
     std::array<T, kCombCount> combFeedback{};
     T rt60Seconds = T(0);
     T decayExponent = T(0);
@@ -90,6 +107,7 @@ private:
     DelayLine<T, kAllpassCount> allpassLine;
     std::array<int32_t, kAllpassCount> allpassLengths{};
     std::array<T, kAllpassCount> allpassDelaySeconds{};
+    T allpassReach = T(0);
     std::array<T, kAllpassCount> allpassCoefficients{};
     OneLaneRamp<T> level{};
     bool enabled = false;

@@ -58,7 +58,7 @@ template <typename T>
 bool StereoSpread<T>::process(T* right, T* left, int32_t count, bool inputSilent) noexcept
 {
     const bool quiet = !stereoizerOn || inputSilent;
-    if (quiet && silent) {
+    if ((quiet && silent) || line.allocatedLength == 0) {
         if (count > 0 && right != left) {
             std::copy(left, left + count, right);
         }

@@ -30,7 +30,8 @@ public:
     // When running: declares silence and resets the side-signal memories.
     void enterSilence() noexcept;
 
-    // right is written; left carries the mono signal in and the left channel out.
+    // right is written; left carries the mono signal in and the left channel out. Before the
+    // first rate the mono signal is copied to both channels.
     bool process(T* right, T* left, int32_t count, bool inputSilent) noexcept;
 
     bool isStereoizerOn() const noexcept { return stereoizerOn; }
