@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace keltor {
@@ -143,6 +145,48 @@ TYPED_TEST(C1987XSweepTest, TurningEveryKnobInEveryModeStaysInBounds)
                     rig.amp.flags &= ~FxFlags::Overload;
                 }
             }
+        }
+    }
+}
+
+// Large jumps of a part value, as a preset load makes: the straight glide between the old
+// and the new volume-network coefficients would pass through an unstable network.
+struct PartJump {
+    ChannelMode mode;
+    int32_t id;
+    double from;
+    double to;
+};
+
+constexpr std::array<PartJump, 6> kPartJumps = {{
+    {ChannelMode::Ch2High, VR4, 10.0, 0.0},
+    {ChannelMode::Ch2Low, VR4, 10.0, 0.0},
+    {ChannelMode::Parallel, VR4, 10.0, 0.0},
+    {ChannelMode::Ch2High, R9, 8.0, 0.0},
+    {ChannelMode::Ch2Low, R9, 8.0, 0.0},
+    {ChannelMode::Ch2Low, VR4, 0.0, 10.0},
+}};
+
+TYPED_TEST(C1987XSweepTest, LargePartJumpsNeverGlideThroughAnUnstableNetwork)
+{
+    using T = TypeParam;
+    for (const int32_t rate : {44100, 96000, 192000}) {
+        for (const PartJump& jump : kPartJumps) {
+            AmpRig<T> rig(rate);
+            rig.values[ChMode] = static_cast<double>(jump.mode);
+            rig.values[Loudness2] = 5.0;
+            rig.values[static_cast<std::size_t>(jump.id)] = jump.from;
+            rig.bringUp();
+            Player<T> player{rig, rate};
+            player.play(static_cast<std::size_t>(rate / 20));
+            ASSERT_FALSE(overloaded(rig.amp));
+            rig.setValue(jump.id, jump.to);
+            const bool finite = player.play(static_cast<std::size_t>(rate / 10));
+            const std::string where = std::to_string(rate) + " Hz, mode " +
+                                      std::to_string(static_cast<int32_t>(jump.mode)) + ", id " +
+                                      std::to_string(jump.id) + " to " + std::to_string(jump.to);
+            EXPECT_TRUE(finite) << where;
+            EXPECT_FALSE(overloaded(rig.amp)) << where;
         }
     }
 }

@@ -1,6 +1,8 @@
 // Volume and mixer networks of the nine channel modes. Each designer first stores
-// the volume networks' output scale, then hands the banks its mode runs their targets.
+// the volume networks' output scale, then hands the banks its mode runs their targets:
+// as a glide where the glide stays stable, else at once.
 #include "dsp/amp/C1987X.h"
+#include "dsp/amp/IntegratorNetworkStability.h"
 
 #include "dsp/networks/CascadeNetworks.h"
 #include "dsp/networks/ChannelVolumeNetworks.h"
@@ -36,7 +38,7 @@ void C1987X<T>::updateVolumeNetworkCh1(T rotation) noexcept
 {
     const auto design = designVolumeNetworkCh1<T>(volumeNetworkInputsAt(rotation), static_cast<double>(mainRate()));
     volumeNetworkScalar = design.volumeNetworkGain;
-    ch1VolumeBank.coefficients.setTargets(design.ch1VolumeLanes);
+    glideOrJump(ch1VolumeBank, design.ch1VolumeLanes);
 }
 
 template <typename T>
@@ -44,7 +46,7 @@ void C1987X<T>::updateVolumeNetworkCh2(T rotation) noexcept
 {
     const auto design = designVolumeNetworkCh2<T>(volumeNetworkInputsAt(rotation), static_cast<double>(mainRate()));
     volumeNetworkScalar = design.volumeNetworkGain;
-    ch2VolumeBank.coefficients.setTargets(design.ch2VolumeLanes);
+    glideOrJump(ch2VolumeBank, design.ch2VolumeLanes);
 }
 
 template <typename T>
@@ -52,8 +54,8 @@ void C1987X<T>::updateVolumeNetworkJump(T rotation) noexcept
 {
     const auto design = designVolumeNetworkJump<T>(volumeNetworkInputsAt(rotation), static_cast<double>(mainRate()));
     volumeNetworkScalar = design.volumeNetworkGain;
-    ch1VolumeBank.coefficients.setTargets(design.ch1VolumeLanes);
-    jumpVolumeBank.coefficients.setTargets(design.jumpVolumeLanes);
+    glideOrJump(ch1VolumeBank, design.ch1VolumeLanes);
+    glideOrJump(jumpVolumeBank, design.jumpVolumeLanes);
 }
 
 template <typename T>
@@ -62,8 +64,8 @@ void C1987X<T>::updateVolumeNetworkParallel(T rotation) noexcept
     const auto design =
         designVolumeNetworkParallel<T>(volumeNetworkInputsAt(rotation), static_cast<double>(mainRate()));
     volumeNetworkScalar = design.volumeNetworkGain;
-    ch1VolumeBank.coefficients.setTargets(design.ch1VolumeLanes);
-    ch2VolumeBank.coefficients.setTargets(design.ch2VolumeLanes);
+    glideOrJump(ch1VolumeBank, design.ch1VolumeLanes);
+    glideOrJump(ch2VolumeBank, design.ch2VolumeLanes);
 }
 
 template <typename T>
@@ -73,8 +75,8 @@ void C1987X<T>::updateVolumeNetworkCascade(T rotation) noexcept
         designVolumeNetworkCascade<T>(volumeNetworkInputsAt(rotation), static_cast<double>(mainRate()));
     volumeNetworkScalar = design.volumeNetworkGain;
     inputGain1 = design.inputGain1;
-    interStageBank.coefficients.setTargets(design.interStageLanes);
-    cascadeBank.coefficients.setTargets(design.cascadeLanes);
+    glideOrJump(interStageBank, design.interStageLanes);
+    glideOrJump(cascadeBank, design.cascadeLanes);
 }
 
 template <typename T>
@@ -83,8 +85,8 @@ void C1987X<T>::updateVolumeNetworkChHigh(T rotation) noexcept
     const auto design = designVolumeNetworkChHigh<T>(volumeNetworkInputsAt(rotation), static_cast<double>(mainRate()));
     volumeNetworkScalar = design.volumeNetworkGain;
     inputGain2 = design.inputGain2;
-    interStageBank.coefficients.setTargets(design.interStageLanes);
-    chOutputBank.coefficients.setTargets(design.chOutputLanes);
+    glideOrJump(interStageBank, design.interStageLanes);
+    glideOrJump(chOutputBank, design.chOutputLanes);
 }
 
 template <typename T>
@@ -98,7 +100,7 @@ void C1987X<T>::updateVolumeNetworkChLow(T rotation) noexcept
     // takes a new design at once instead of gliding to it.
     chLowInputBank.coefficients.setTargets(design.chLowInputLanes);
     chLowInputBank.coefficients.snap();
-    chOutputBank.coefficients.setTargets(design.chOutputLanes);
+    glideOrJump(chOutputBank, design.chOutputLanes);
 }
 
 template VolumeNetworkInputs C1987X<float>::volumeNetworkInputsAt(float) const noexcept;
