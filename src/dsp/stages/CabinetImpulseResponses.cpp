@@ -7,6 +7,8 @@
 // its 1024 taps.
 #include "dsp/stages/CabinetImpulseResponses.h"
 
+#include "dsp/engine/DualPrecisionTable.h"
+
 #include <array>
 #include <cstddef>
 
@@ -3089,30 +3091,12 @@ constexpr std::array<double, kCabinetIrTableValues> doubleTables{
     2.491030055057013e-05, 0.0013757675106984431, 7.029930556065788e-05, 0.0010358172721852683,
 };
 
-constexpr std::array<float, kCabinetIrTableValues> roundedToFloat(const std::array<double, kCabinetIrTableValues>& source)
-{
-    std::array<float, kCabinetIrTableValues> out{};
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        out[i] = static_cast<float>(source[i]);
-    }
-    return out;
-}
-
 constexpr std::array<float, kCabinetIrTableValues> floatTables = roundedToFloat(doubleTables);
 
 template <typename T>
-const T* tableData() noexcept;
-
-template <>
-const double* tableData<double>() noexcept
+const T* tableData() noexcept
 {
-    return doubleTables.data();
-}
-
-template <>
-const float* tableData<float>() noexcept
-{
-    return floatTables.data();
+    return precisionData<T>(doubleTables, floatTables);
 }
 
 } // namespace

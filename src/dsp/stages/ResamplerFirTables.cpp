@@ -6,6 +6,8 @@
 // taps zero-padded to 2P, packed as X[0], X[N/2], Re X[1], Im X[1], ...
 #include "dsp/stages/ResamplerFirTables.h"
 
+#include "dsp/engine/DualPrecisionTable.h"
+
 #include <array>
 #include <cstddef>
 
@@ -2128,30 +2130,12 @@ constexpr std::array<double, kResamplerFirTableValues> doubleTables{
     -0.00018893045385624682, 2.3332844602316074e-05, 4.8961042762101044e-05, 0.0,
 };
 
-constexpr std::array<float, kResamplerFirTableValues> roundedToFloat(const std::array<double, kResamplerFirTableValues>& source)
-{
-    std::array<float, kResamplerFirTableValues> out{};
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        out[i] = static_cast<float>(source[i]);
-    }
-    return out;
-}
-
 constexpr std::array<float, kResamplerFirTableValues> floatTables = roundedToFloat(doubleTables);
 
 template <typename T>
-const T* tableData() noexcept;
-
-template <>
-const double* tableData<double>() noexcept
+const T* tableData() noexcept
 {
-    return doubleTables.data();
-}
-
-template <>
-const float* tableData<float>() noexcept
-{
-    return floatTables.data();
+    return precisionData<T>(doubleTables, floatTables);
 }
 
 } // namespace
