@@ -107,20 +107,19 @@ std::vector<double> knobPath(const ParameterSpec& row, double from)
 }
 
 // Every knob and part turned across its range in every mode, while a chord plays, with
-// each change applied as the engine applies it (at once, or behind a rebuild). The
-// main rate is that of two-times up-sampling at 48 kHz.
-TYPED_TEST(C1987XSweepTest, TurningEveryKnobInEveryModeStaysInBounds)
+// each change applied as the engine applies it (at once, or behind a rebuild). True when
+// nothing ran away and every sample was a number; the first failure is reported.
+template <typename T>
+void turnEveryKnobInEveryMode(int32_t rate)
 {
-    using T = TypeParam;
-    constexpr int32_t rate = 96000;
-    constexpr std::size_t glide = 192; // 2 ms
+    const std::size_t glide = static_cast<std::size_t>(rate / 500); // 2 ms
     for (int32_t mode = 0; mode < kChannelModeCount; ++mode) {
         AmpRig<T> rig(rate);
         rig.values[ChMode] = mode;
         rig.values[Loudness2] = 5.0;
         rig.bringUp();
         Player<T> player{rig, rate};
-        player.play(rate / 20);
+        player.play(static_cast<std::size_t>(rate / 20));
         for (int32_t id = Attenuator; id < kAudioParameterCount; ++id) {
             const ParameterSpec& row = ParameterTable[static_cast<std::size_t>(id)];
             if (row.notAvailable != 0) {
@@ -136,8 +135,8 @@ TYPED_TEST(C1987XSweepTest, TurningEveryKnobInEveryModeStaysInBounds)
                 }
                 const bool finite = player.play(glide);
                 if ((!finite || overloaded(rig.amp)) && failures++ == 0) {
-                    ADD_FAILURE() << "mode " << mode << ", id " << id << " at " << value
-                                  << (finite ? ": Overload" : ": not a number");
+                    ADD_FAILURE() << (sizeof(T) == sizeof(float) ? "float" : "double") << ", mode " << mode
+                                  << ", id " << id << " at " << value << (finite ? ": Overload" : ": not a number");
                 }
                 // What the engine does after a runaway, so that the next case starts clean.
                 if (overloaded(rig.amp)) {
@@ -148,6 +147,19 @@ TYPED_TEST(C1987XSweepTest, TurningEveryKnobInEveryModeStaysInBounds)
         }
     }
 }
+
+// At every main rate: without up-sampling (44.1 and 48 kHz) the networks' fastest poles sit
+// closest to z = -1, where a change of coefficients most easily excites them.
+class KnobSweepTest : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(KnobSweepTest, TurningEveryKnobInEveryModeStaysInBounds)
+{
+    turnEveryKnobInEveryMode<float>(GetParam());
+    turnEveryKnobInEveryMode<double>(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(MainRates, KnobSweepTest, ::testing::ValuesIn(kMainRates),
+                         [](const ::testing::TestParamInfo<int32_t>& info) { return std::to_string(info.param); });
 
 // Large jumps of a part value, as a preset load makes: the straight glide between the old
 // and the new volume-network coefficients would pass through an unstable network.

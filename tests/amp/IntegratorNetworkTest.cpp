@@ -230,6 +230,107 @@ TYPED_TEST(IntegratorNetworkTest, CoefficientsGlideOneStepPerSampleBeforeTheStep
     EXPECT_FALSE(network.coefficients.isBusy());
 }
 
+// The same network written over its signal history: p_i, the sum u accumulated i+1 times,
+// runs through plain accumulators, and the running products of the gains weight the
+// feedback sum and the taps (s_i = g0...g_i p_i). Under moving gains this is the network
+// whose history carries over from one gain set to the next.
+class HistoryNetwork {
+public:
+    explicit HistoryNetwork(std::size_t order) : p(order, 0.0) {}
+
+    double process(double x, const std::vector<double>& gains, const std::vector<double>& taps)
+    {
+        const std::size_t n = p.size();
+        std::vector<double> products(n);
+        double product = 1.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            product *= gains[i];
+            products[i] = product;
+        }
+        std::vector<double> next = p;
+        for (std::size_t i = 1; i < n; ++i) {
+            next[i] = p[i] + p[i - 1];
+        }
+        double u = x + products[0] * p[0];
+        for (std::size_t i = 1; i < n; ++i) {
+            u += products[i] * next[i];
+        }
+        next[0] = p[0] + u;
+        p = next;
+        double y = taps[0] * u;
+        for (std::size_t j = 1; j < taps.size(); ++j) {
+            y += taps[j] * products[j - 1] * p[j - 1];
+        }
+        return y;
+    }
+
+private:
+    std::vector<double> p;
+};
+
+TYPED_TEST(IntegratorNetworkTest, MovingGainsCarryTheSignalHistoryOver)
+{
+    using T = TypeParam;
+    using Network = IntegratorNetwork<T, 12, 6>;
+    const std::array<T, 12> first = {T(-0.68), T(0.39), T(0.14), T(0.14), T(0.02), T(0.04),
+                                     T(1.0),   T(0.4),  T(-0.3), T(0.2),  T(0.1),  T(-0.05)};
+    const std::array<T, 12> second = {T(-0.52), T(0.47), T(0.09), T(0.21), T(0.03), T(0.05),
+                                      T(0.6),   T(0.7),  T(-0.1), T(0.4),  T(-0.2), T(0.08)};
+    Network network;
+    network.coefficients.setLength(makeRampLength(T(24)));
+    network.coefficients.setTargets(first);
+    network.coefficients.snap();
+    HistoryNetwork reference(6);
+    const std::vector<double> x = testSignal(400);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (i == 100) {
+            network.coefficients.setTargets(second); // a glide
+        } else if (i == 200) {
+            network.coefficients.setTargets(first); // taken at once
+            network.coefficients.snap();
+        } else if (i == 300) {
+            network.coefficients.setTargets(second); // a glide cut short by another
+        } else if (i == 310) {
+            network.coefficients.setTargets(first);
+        }
+        const double y = static_cast<double>(network.process(static_cast<T>(x[i])));
+        const auto& lanes = network.coefficients.current; // the lanes this sample used
+        const std::vector<double> gains(lanes.begin(), lanes.begin() + 6);
+        const std::vector<double> taps(lanes.begin() + 6, lanes.end());
+        ASSERT_NEAR(y, reference.process(x[i], gains, taps), 10 * tolerance<T>()) << "sample " << i;
+    }
+}
+
+// A gain that is 0 on either side of a change, or changes sign, leaves no history to carry
+// over: the states stay as they are and nothing that is not a number appears.
+TYPED_TEST(IntegratorNetworkTest, GainsLeavingOrReachingZeroKeepTheStates)
+{
+    using T = TypeParam;
+    struct Case {
+        std::array<T, 2> from;
+        std::array<T, 2> to;
+    };
+    const std::array<Case, 3> cases = {{
+        {{T(0), T(0)}, {T(-0.2), T(0.3)}},
+        {{T(-0.2), T(0.3)}, {T(0), T(0.3)}},
+        {{T(-0.2), T(0.3)}, {T(0.1), T(0.3)}},
+    }};
+    for (const Case& change : cases) {
+        IntegratorNetwork<T, 4, 2> network;
+        network.coefficients.setTargets({change.from[0], change.from[1], T(0), T(0)});
+        network.reset();
+        network.states = {T(0.5), T(-0.25)};
+        network.coefficients.setTargets({change.to[0], change.to[1], T(1), T(0)});
+        network.coefficients.snap();
+        // One step with the new gains on the states as they stood.
+        const T s1 = T(-0.25) + change.to[1] * T(0.5);
+        const T u = T(0.1) + T(0.5) + s1;
+        EXPECT_EQ(network.process(T(0.1)), u);
+        EXPECT_EQ(network.states[0], T(0.5) + change.to[0] * u);
+        EXPECT_EQ(network.states[1], s1);
+    }
+}
+
 TYPED_TEST(IntegratorNetworkTest, RunawayTestTripsPastTheLimitInEitherDirectionAndOnNonNumbers)
 {
     using T = TypeParam;

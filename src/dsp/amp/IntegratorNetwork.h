@@ -5,6 +5,13 @@
 //   u = x + s0 + ... + s(n-1) (s0 not yet updated), s0 += g0 * u,
 //   each output = sum of its taps over (u, s0, s1, ...) with the updated states.
 // Lanes 0..n-1 hold the gains, the rest the taps (split evenly between two outputs).
+//
+// The states are the network's internal signal u, accumulated i+1 times, scaled by the
+// running products of the gains: s_i = (g0 * ... * g_i) * p_i. When the gains move (a glide
+// or a new design taken at once) the states are rescaled by the ratio of those products,
+// so the signal history p carries over unchanged. Left as they were, the states would stand
+// for a different history under the new gains: with a pole near z = -1, as the networks
+// have at the lowest main rates, change after change pumps that mode until it runs away.
 #pragma once
 
 #include "dsp/engine/RampBank.h"
@@ -12,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace keltor {
 
@@ -39,6 +47,8 @@ struct IntegratorNetwork {
 
     RampBank<T, N> coefficients;
     std::array<T, Order> states{};
+    // The gains the states were last stepped with.
+    std::array<T, Order> stateGains{};
 
     static constexpr T kStateLimit = T(1000);
     static constexpr T kOutputLimit = T(10);
@@ -68,6 +78,9 @@ struct IntegratorNetwork {
     {
         coefficients.advance();
         const auto& c = coefficients.current;
+        if (gainsMoved()) {
+            carryStatesOver();
+        }
         for (std::size_t i = Order - 1; i >= 1; --i) {
             states[i] = states[i] + c[i] * states[i - 1];
         }
@@ -78,6 +91,35 @@ struct IntegratorNetwork {
         const T u = x + feedback;
         states[0] = states[0] + c[0] * u;
         return u;
+    }
+
+    bool gainsMoved() const noexcept
+    {
+        bool moved = false;
+        for (std::size_t i = 0; i < Order; ++i) {
+            moved = moved || coefficients.current[i] != stateGains[i];
+        }
+        return moved;
+    }
+
+    // Rescales the states from the gains they were stepped with to the current gains. A gain
+    // that changes sign, or was or becomes 0, leaves no history to carry over: from that state
+    // on the states stay as they are.
+    void carryStatesOver() noexcept
+    {
+        const auto& c = coefficients.current;
+        T scale = T(1);
+        for (std::size_t i = 0; i < Order; ++i) {
+            const T ratio = c[i] / stateGains[i];
+            if (!(ratio > T(0) && ratio < std::numeric_limits<T>::infinity())) {
+                break;
+            }
+            scale *= ratio;
+            states[i] *= scale;
+        }
+        for (std::size_t i = 0; i < Order; ++i) {
+            stateGains[i] = c[i];
+        }
     }
 
     // Taps lanes first .. first+Taps-1 over (u, s0, s1, ...).
@@ -106,6 +148,9 @@ struct IntegratorNetwork {
     {
         clear();
         coefficients.snap();
+        for (std::size_t i = 0; i < Order; ++i) {
+            stateGains[i] = coefficients.current[i];
+        }
     }
 
     // Gains 0 and a single tap of 1 on u on every output: the network passes its

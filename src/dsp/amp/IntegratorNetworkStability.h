@@ -87,8 +87,9 @@ bool integratorPolesLieWithin(const std::array<double, Order>& g, double radius)
 
 // A glide may pass through networks slightly outside the unit circle: their growth over
 // one glide stays below this factor. Stronger growth, or the same small one on glide after
-// glide, would run away; and taking designs at once, over and over, pumps a pole near
-// z = -1 just as well, so a jump is kept for the changes a glide cannot carry.
+// glide, would run away, so such a change is taken at once; the network carries its
+// signal history over either way. Glides are kept wherever they are safe: a jump changes
+// the response in one sample.
 inline constexpr double kGlideGrowthLimit = 4.0;
 
 // True when the network's growth stays bounded all along a straight glide of its gain lanes
