@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 namespace keltor {
@@ -47,8 +48,9 @@ struct IntegratorNetwork {
 
     RampBank<T, N> coefficients;
     std::array<T, Order> states{};
-    // The gains the states were last stepped with.
+    // The gains the states were last stepped with, and the coefficients' landing count then.
     std::array<T, Order> stateGains{};
+    uint32_t stateLandings = 0;
 
     static constexpr T kStateLimit = T(1000);
     static constexpr T kOutputLimit = T(10);
@@ -76,9 +78,10 @@ struct IntegratorNetwork {
     // passes only a few dependent operations on its way through the network.
     T advanceStates(T x) noexcept
     {
+        const bool gliding = coefficients.isBusy();
         coefficients.advance();
         const auto& c = coefficients.current;
-        if (gainsMoved()) {
+        if (gliding || coefficients.landings != stateLandings) {
             carryStatesOver();
         }
         for (std::size_t i = Order - 1; i >= 1; --i) {
@@ -93,19 +96,11 @@ struct IntegratorNetwork {
         return u;
     }
 
-    bool gainsMoved() const noexcept
-    {
-        bool moved = false;
-        for (std::size_t i = 0; i < Order; ++i) {
-            moved = moved || coefficients.current[i] != stateGains[i];
-        }
-        return moved;
-    }
-
     // Rescales the states from the gains they were stepped with to the current gains. A gain
     // that changes sign, or was or becomes 0, leaves no history to carry over: from that state
-    // on the states stay as they are.
-    void carryStatesOver() noexcept
+    // on the states stay as they are. Out of line: it runs only while the gains move, and
+    // inlined into every network's step it would slow the step down at rest.
+    [[gnu::noinline]] void carryStatesOver() noexcept
     {
         const auto& c = coefficients.current;
         T scale = T(1);
@@ -120,6 +115,7 @@ struct IntegratorNetwork {
         for (std::size_t i = 0; i < Order; ++i) {
             stateGains[i] = c[i];
         }
+        stateLandings = coefficients.landings;
     }
 
     // Taps lanes first .. first+Taps-1 over (u, s0, s1, ...).
@@ -151,6 +147,7 @@ struct IntegratorNetwork {
         for (std::size_t i = 0; i < Order; ++i) {
             stateGains[i] = coefficients.current[i];
         }
+        stateLandings = coefficients.landings;
     }
 
     // Gains 0 and a single tap of 1 on u on every output: the network passes its
