@@ -1,6 +1,7 @@
 // Cost of the amplifier model's audio path and of a circuit rebuild.
 //
-// processMain: nanoseconds per oversampled sample, per channel mode, float and double.
+// processMain: nanoseconds per oversampled sample, per channel mode, float and double;
+// at rest, and with a knob turned every block so that the mode's networks always glide.
 // Rebuild: the circuit group pushed again and settle, from the constructor's operating
 // point (the dearest start), at every main rate. The budget is one 64-sample block at
 // 48 kHz, 1.33 ms.
@@ -112,6 +113,38 @@ void processMainPerMode(benchmark::State& state)
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The volume knob of each mode's own networks (VR3 for Ch.High and Ch.Low, VR4 else),
+// turned by a step every 512 samples: the networks glide all the time, as they do while
+// a user turns the knob.
+template <typename T>
+void processMainWhileTurning(benchmark::State& state)
+{
+    const FlushDenormals flush;
+    const auto mode = static_cast<int32_t>(state.range(0));
+    const int32_t knob = mode >= 7 ? VR3 : VR4;
+    AmpBenchRig<T> rig(192000);
+    rig.selectMode(mode);
+    constexpr int32_t blockSize = 512;
+    std::vector<T> input(blockSize);
+    for (int32_t i = 0; i < blockSize; ++i) {
+        input[static_cast<std::size_t>(i)] = static_cast<T>(0.3 * std::sin(2.0 * std::numbers::pi * 220.0 * i / 192000.0));
+    }
+    std::vector<T> block(blockSize);
+    bool up = false;
+    for (auto _ : state) {
+        up = !up;
+        rig.values[static_cast<std::size_t>(knob)] = up ? 5.2 : 5.0;
+        rig.amp.setParameter(knob, AllDomains);
+        block = input;
+        rig.amp.processMain(block.data(), blockSize);
+        benchmark::DoNotOptimize(block.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * blockSize);
+    state.counters["ns/sample"] = benchmark::Counter(static_cast<double>(state.iterations() * blockSize),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 template <typename T>
 void circuitRebuild(benchmark::State& state)
 {
@@ -169,6 +202,8 @@ void rateOnlyArguments(benchmark::internal::Benchmark* b)
 
 BENCHMARK_TEMPLATE(processMainPerMode, float)->Apply(modeArguments);
 BENCHMARK_TEMPLATE(processMainPerMode, double)->Apply(modeArguments);
+BENCHMARK_TEMPLATE(processMainWhileTurning, float)->Apply(modeArguments);
+BENCHMARK_TEMPLATE(processMainWhileTurning, double)->Apply(modeArguments);
 BENCHMARK_TEMPLATE(circuitRebuild, float)->Apply(rateArguments)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(circuitRebuild, double)->Apply(rateArguments)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(mainRateSetUp, float)->Apply(rateOnlyArguments)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,6 @@
 // The glide guard of the integrator networks. A second-order network with gains g0, g1
 // has the state matrix [[1 + g0 + g0 g1, g0], [g1, 1]]: determinant 1 + g0, trace
-// 2 + g0 (1 + g1). Two stable gain pairs far apart can have an unstable midpoint.
+// 2 + g0 (1 + g1).
 #include "dsp/amp/IntegratorNetworkStability.h"
 
 #include "dsp/engine/RampLength.h"
@@ -42,11 +42,14 @@ class IntegratorNetworkGlideTest : public ::testing::Test {};
 using SampleTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(IntegratorNetworkGlideTest, SampleTypes);
 
+// Order 3: gains -1.55, 1.48, 1.5 (poles within 0.951) and -0.4, 1.66, 0.144 (within 0.846).
+// The glide between them moves the gain products in straight lines, and half-way its
+// poles reach 1.15: the set of stable networks of order 3 is not convex.
 template <typename T>
-IntegratorNetwork<T, 3, 2> networkAt(std::array<T, 3> lanes)
+IntegratorNetwork<T, 4, 3> networkAt(std::array<T, 4> lanes)
 {
-    IntegratorNetwork<T, 3, 2> network;
-    network.coefficients.setLength(makeRampLength(T(96)));
+    IntegratorNetwork<T, 4, 3> network;
+    network.coefficients.setLength(makeRampLength(T(256)));
     network.coefficients.setTargets(lanes);
     network.reset();
     return network;
@@ -55,9 +58,9 @@ IntegratorNetwork<T, 3, 2> networkAt(std::array<T, 3> lanes)
 TYPED_TEST(IntegratorNetworkGlideTest, GlidesOnlyWhereEveryStepOfTheWayIsStable)
 {
     using T = TypeParam;
-    const std::array<T, 3> start{T(-0.01), T(397), T(1)};
-    const std::array<T, 3> nearby{T(-0.0101), T(393), T(1)};
-    const std::array<T, 3> far{T(-1.98), T(0.0101), T(1)};
+    const std::array<T, 4> start{T(-1.55), T(1.48), T(1.5), T(1)};
+    const std::array<T, 4> nearby{T(-1.53), T(1.48), T(1.5), T(1)};
+    const std::array<T, 4> far{T(-0.4), T(1.66), T(0.144), T(1)};
 
     auto gliding = networkAt(start);
     glideOrJump(gliding, nearby);
@@ -72,9 +75,9 @@ TYPED_TEST(IntegratorNetworkGlideTest, GlidesOnlyWhereEveryStepOfTheWayIsStable)
     // The jump keeps the network bounded where the glide would run away.
     auto glide = networkAt(start);
     glide.coefficients.setTargets(far);
-    jumping.states = {T(0.1), T(0)};
-    glide.states = {T(0.1), T(0)};
-    for (int32_t i = 0; i < 96; ++i) {
+    jumping.states = {T(0.1), T(0), T(0)};
+    glide.states = {T(0.1), T(0), T(0)};
+    for (int32_t i = 0; i < 256; ++i) {
         jumping.process(T(0));
         glide.process(T(0));
     }

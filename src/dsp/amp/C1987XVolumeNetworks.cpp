@@ -95,11 +95,7 @@ void C1987X<T>::updateVolumeNetworkChLow(T rotation) noexcept
     const auto design = designVolumeNetworkChLow<T>(volumeNetworkInputsAt(rotation), static_cast<double>(mainRate()));
     volumeNetworkScalar = design.volumeNetworkGain;
     inputGain2 = design.inputGain2;
-    // The Ch.Low input network, driven without a source resistance, keeps a pole just
-    // inside z = -1: lanes taken part-way between two of its designs are unstable, so it
-    // takes a new design at once instead of gliding to it.
-    chLowInputBank.coefficients.setTargets(design.chLowInputLanes);
-    chLowInputBank.coefficients.snap();
+    glideOrJump(chLowInputBank, design.chLowInputLanes);
     glideOrJump(chOutputBank, design.chOutputLanes);
 }
 

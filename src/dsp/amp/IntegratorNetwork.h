@@ -5,6 +5,7 @@
 //   u = x + s0 + ... + s(n-1) (s0 not yet updated), s0 += g0 * u,
 //   each output = sum of its taps over (u, s0, s1, ...) with the updated states.
 // Lanes 0..n-1 hold the gains, the rest the taps (split evenly between two outputs).
+// New lanes glide in through the network's weights (NetworkGlide).
 //
 // The states are the network's internal signal u, accumulated i+1 times, scaled by the
 // running products of the gains: s_i = (g0 * ... * g_i) * p_i. When the gains move (a glide
@@ -14,7 +15,7 @@
 // have at the lowest main rates, change after change pumps that mode until it runs away.
 #pragma once
 
-#include "dsp/engine/RampBank.h"
+#include "dsp/amp/NetworkGlide.h"
 
 #include <array>
 #include <cmath>
@@ -46,7 +47,7 @@ struct IntegratorNetwork {
     static constexpr std::size_t kTapsPerOutput = (N - Order) / Outputs;
     static_assert(kTapsPerOutput <= Order + 1, "more taps than values to tap");
 
-    RampBank<T, N> coefficients;
+    NetworkGlide<T, N, Order, Outputs> coefficients;
     std::array<T, Order> states{};
     // The gains the states were last stepped with, and the coefficients' landing count then.
     std::array<T, Order> stateGains{};

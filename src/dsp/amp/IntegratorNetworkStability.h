@@ -92,19 +92,27 @@ bool integratorPolesLieWithin(const std::array<double, Order>& g, double radius)
 // the response in one sample.
 inline constexpr double kGlideGrowthLimit = 4.0;
 
-// True when the network's growth stays bounded all along a straight glide of its gain lanes
-// from `from` to `to` over `length` samples, tested at the eighths of the way.
+// True when the network's growth stays bounded all along its glide from `from` to `to` over
+// `length` samples (the path the network's coefficients take), tested at the eighths of
+// the way.
 template <typename T, std::size_t N, std::size_t Order>
 bool glideIsSafe(const std::array<T, N>& from, const std::array<T, N>& to, int32_t length) noexcept
 {
     const double radius = std::pow(kGlideGrowthLimit, 1.0 / static_cast<double>(length > 0 ? length : 1));
+    std::array<double, N> a{};
+    std::array<double, N> b{};
+    for (std::size_t i = 0; i < N; ++i) {
+        a[i] = static_cast<double>(from[i]);
+        b[i] = static_cast<double>(to[i]);
+    }
+    const NetworkGlidePath<double, N, Order, 1> path(a, b);
     constexpr int kPoints = 8;
+    std::array<double, N> lanes{};
     for (int p = 1; p < kPoints; ++p) {
-        const double t = static_cast<double>(p) / kPoints;
+        path.lanesAt(static_cast<double>(p) / kPoints, lanes);
         std::array<double, Order> g{};
         for (std::size_t i = 0; i < Order; ++i) {
-            const double a = static_cast<double>(from[i]);
-            g[i] = a + t * (static_cast<double>(to[i]) - a);
+            g[i] = lanes[i];
         }
         if (!integratorPolesLieWithin(g, radius)) {
             return false;

@@ -45,9 +45,6 @@ void RampBank<T, N>::setLaneTarget(std::size_t lane, T value) noexcept
 template <typename T, std::size_t N>
 void RampBank<T, N>::setLength(RampLength<T> rampLength) noexcept
 {
-    if (isBusy()) {
-        ++landings;
-    }
     for (std::size_t i = 0; i < N; ++i) {
         length[i] = rampLength.length;
         inverseLength[i] = rampLength.inverse;
@@ -81,7 +78,6 @@ void RampBank<T, N>::land() noexcept
         counter[i] = 0;
     }
     busyMask = 0;
-    ++landings;
 }
 
 // The lane counts the engine and the amplifier model use.

@@ -26,9 +26,6 @@ public:
     std::array<int32_t, N> length{};
     std::array<int32_t, N> counter{};
     uint64_t busyMask = 0;
-    // Counts the landings outside `advance` (snap, land, a new length): with `isBusy` it
-    // tells a reader whose state is tied to the lanes' values that they moved.
-    uint32_t landings = 0;
 
     // New targets for all lanes; a changed lane starts a full-length glide from where it is.
     void setTargets(std::array<T, N> values) noexcept;
