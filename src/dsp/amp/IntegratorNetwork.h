@@ -1,11 +1,12 @@
 // A linear network of order n run as a chain of n accumulating states. Its
-// integrator gains g0..g(n-1) and output taps are the current values of a
-// coefficient ramp, so designed coefficients glide in. Per sample:
+// integrator gains g0..g(n-1) and output taps are the current values of its
+// coefficient lanes, so designed coefficients glide in. Per sample:
 //   s_i += g_i * s_(i-1) for i = n-1 .. 1 (each from the previous sample's s_(i-1)),
 //   u = x + s0 + ... + s(n-1) (s0 not yet updated), s0 += g0 * u,
 //   each output = sum of its taps over (u, s0, s1, ...) with the updated states.
 // Lanes 0..n-1 hold the gains, the rest the taps (split evenly between two outputs).
-// New lanes glide in through the network's weights (NetworkGlide).
+// New lanes glide in through the network's weights, the products of its lanes
+// (NetworkGlide).
 //
 // The states are the network's internal signal u, accumulated i+1 times, scaled by the
 // running products of the gains: s_i = (g0 * ... * g_i) * p_i. When the gains move (a glide
