@@ -89,13 +89,14 @@ private:
     unsigned int saved;
 };
 
-template <typename T>
-void processMainPerMode(benchmark::State& state)
+// processMain on 512 samples of a 220 Hz sine at a 192 kHz main rate in the benchmark's
+// channel mode, with `beforeBlock(rig)` called ahead of each block.
+template <typename T, typename BeforeBlock>
+void runProcessMain(benchmark::State& state, BeforeBlock beforeBlock)
 {
     const FlushDenormals flush;
-    const auto mode = static_cast<int32_t>(state.range(0));
     AmpBenchRig<T> rig(192000);
-    rig.selectMode(mode);
+    rig.selectMode(static_cast<int32_t>(state.range(0)));
     constexpr int32_t blockSize = 512;
     std::vector<T> input(blockSize);
     for (int32_t i = 0; i < blockSize; ++i) {
@@ -103,6 +104,7 @@ void processMainPerMode(benchmark::State& state)
     }
     std::vector<T> block(blockSize);
     for (auto _ : state) {
+        beforeBlock(rig);
         block = input;
         rig.amp.processMain(block.data(), blockSize);
         benchmark::DoNotOptimize(block.data());
@@ -113,36 +115,25 @@ void processMainPerMode(benchmark::State& state)
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+template <typename T>
+void processMainPerMode(benchmark::State& state)
+{
+    runProcessMain<T>(state, [](AmpBenchRig<T>&) noexcept {});
+}
+
 // The volume knob of each mode's own networks (VR3 for Ch.High and Ch.Low, VR4 else),
-// turned by a step every 512 samples: the networks glide all the time, as they do while
-// a user turns the knob.
+// turned by a step every block: the networks glide all the time, as they do while a user
+// turns the knob.
 template <typename T>
 void processMainWhileTurning(benchmark::State& state)
 {
-    const FlushDenormals flush;
-    const auto mode = static_cast<int32_t>(state.range(0));
-    const int32_t knob = mode >= 7 ? VR3 : VR4;
-    AmpBenchRig<T> rig(192000);
-    rig.selectMode(mode);
-    constexpr int32_t blockSize = 512;
-    std::vector<T> input(blockSize);
-    for (int32_t i = 0; i < blockSize; ++i) {
-        input[static_cast<std::size_t>(i)] = static_cast<T>(0.3 * std::sin(2.0 * std::numbers::pi * 220.0 * i / 192000.0));
-    }
-    std::vector<T> block(blockSize);
+    const int32_t knob = state.range(0) >= 7 ? VR3 : VR4;
     bool up = false;
-    for (auto _ : state) {
+    runProcessMain<T>(state, [knob, &up](AmpBenchRig<T>& rig) noexcept {
         up = !up;
         rig.values[static_cast<std::size_t>(knob)] = up ? 5.2 : 5.0;
         rig.amp.setParameter(knob, AllDomains);
-        block = input;
-        rig.amp.processMain(block.data(), blockSize);
-        benchmark::DoNotOptimize(block.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * blockSize);
-    state.counters["ns/sample"] = benchmark::Counter(static_cast<double>(state.iterations() * blockSize),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    });
 }
 
 template <typename T>

@@ -18,6 +18,18 @@ TYPED_TEST_SUITE(IntegratorNetworkTest, SampleTypes);
 // Polynomials, highest power first.
 using Polynomial = std::vector<double>;
 
+// The running products g0, g0 g1, ..., g0 ... g(n-1).
+std::vector<double> gainProducts(const std::vector<double>& gains)
+{
+    std::vector<double> products(gains.size());
+    double product = 1.0;
+    for (std::size_t k = 0; k < gains.size(); ++k) {
+        product *= gains[k];
+        products[k] = product;
+    }
+    return products;
+}
+
 // The transfer function the network realises, in q = z - 1 (the contract its
 // designers map onto): with Pk = g0 g1 ... gk,
 //   denominator q^n - P0 q^(n-1) - sum_k Pk (q^(n-k) + q^(n-1-k)),
@@ -26,12 +38,7 @@ void realisedTransferFunction(const std::vector<double>& gains, const std::vecto
                               Polynomial& denominator)
 {
     const std::size_t n = gains.size();
-    std::vector<double> products(n);
-    double product = 1.0;
-    for (std::size_t k = 0; k < n; ++k) {
-        product *= gains[k];
-        products[k] = product;
-    }
+    const std::vector<double> products = gainProducts(gains);
     denominator.assign(n + 1, 0.0);
     denominator[0] = 1.0;
     denominator[1] -= products[0];
@@ -241,12 +248,7 @@ public:
     double process(double x, const std::vector<double>& gains, const std::vector<double>& taps)
     {
         const std::size_t n = p.size();
-        std::vector<double> products(n);
-        double product = 1.0;
-        for (std::size_t i = 0; i < n; ++i) {
-            product *= gains[i];
-            products[i] = product;
-        }
+        const std::vector<double> products = gainProducts(gains);
         std::vector<double> next = p;
         for (std::size_t i = 1; i < n; ++i) {
             next[i] = p[i] + p[i - 1];
