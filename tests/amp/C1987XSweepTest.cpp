@@ -2,6 +2,7 @@
 // runaway test at the default settings, and no knob or part at any point of its range,
 // in any mode, trips it or lets a value that is not a number out.
 #include "AmpRig.h"
+#include "KnobPath.h"
 
 #include "dsp/engine/FxFlags.h"
 #include "params/ChannelMode.h"
@@ -84,26 +85,6 @@ TYPED_TEST(C1987XSweepTest, NoModeTripsTheRunawayTestAtTheDefaults)
             EXPECT_FALSE(overloaded(rig.amp)) << "mode " << mode << ", LOUDNESS2 " << loudness2;
         }
     }
-}
-
-// The values a knob passes through when it is turned from its present value down to its
-// minimum, up to its maximum and back: steps of a fiftieth of its range (one list entry
-// at a time for lists), one glide apart, a brisk turn of the knob.
-std::vector<double> knobPath(const ParameterSpec& row, double from)
-{
-    const double step = row.kind == ParameterKind::Continuous ? row.range / 50.0 : 1.0;
-    std::vector<double> path;
-    for (double v = from - step; v > row.minValue - 0.5 * step; v -= step) {
-        path.push_back(std::max(v, row.minValue));
-    }
-    for (double v = row.minValue + step; v < row.maxValue + 0.5 * step; v += step) {
-        path.push_back(std::min(v, row.maxValue));
-    }
-    for (double v = row.maxValue - step; v > from + 0.5 * step; v -= step) {
-        path.push_back(v);
-    }
-    path.push_back(from);
-    return path;
 }
 
 // Every knob and part turned across its range in every mode, while a chord plays, with
