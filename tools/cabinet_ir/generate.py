@@ -35,8 +35,12 @@ Needs Python 3 with NumPy (Debian: python3-numpy).
 """
 import argparse
 import sys
+from pathlib import Path
 
 import numpy as np
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+import table_source  # tools/table_source.py, shared with the other table generator
 
 TAPS = 1024
 FFT_SIZE = 2 * TAPS
@@ -354,47 +358,16 @@ template CabinetKernelPair<double> cabinetIrTables<double>(CabinetFamily, Cabine
 """
 
 
-def render(values):
-    lines = [HEADER]
-    for start in range(0, len(values), 4):
-        lines.append("    " + ", ".join(repr(v) for v in values[start:start + 4]) + ",\n")
-    lines.append(FOOTER)
-    return "".join(lines)
-
-
-def numbersOf(text):
-    body = text.split("doubleTables{", 1)[1].split("};", 1)[0]
-    return [float(token) for token in body.replace("\n", " ").split(",") if token.strip()]
-
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--output", help="write the C++ source here")
-    parser.add_argument("--check", help="compare a regenerated set with this committed source")
-    parser.add_argument("--tolerance", type=float, default=1e-7)
+    table_source.addArguments(parser, tolerance=1e-7)
     parser.add_argument("--report", action="store_true", help="print the response at the documented points")
     args = parser.parse_args()
     values, report = designAll()
     if args.report:
         print("\n".join(report))
-    text = render(values)
-    if args.output:
-        with open(args.output, "w", encoding="utf-8") as f:
-            f.write(text)
-    if args.check:
-        with open(args.check, encoding="utf-8") as f:
-            committed = f.read()
-        old = numbersOf(committed)
-        if len(old) != len(values):
-            print(f"check: {len(old)} values committed, {len(values)} generated")
-            return 1
-        difference = float(np.max(np.abs(np.array(old) - np.array(values))))
-        print(f"check: {len(values)} values, largest difference {difference:.3g}, text identical: {committed == text}")
-        if difference > args.tolerance:
-            return 1
-    if not args.output and not args.check and not args.report:
-        sys.stdout.write(text)
-    return 0
+    return table_source.writeOrCheck(args, table_source.render(HEADER, values, FOOTER), values, quiet=args.report)
 
 
 if __name__ == "__main__":
