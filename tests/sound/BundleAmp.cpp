@@ -20,49 +20,19 @@ Vst::ParamValue normalized(int32_t id, double plain)
 
 BundleAmp::BundleAmp(host::BundleModule& module, double sampleRate, int32_t maxBlock,
                      const std::vector<Setting>& settings)
-    : rate(sampleRate), block(1, 1, maxBlock, sampleRate)
+    : rate(sampleRate), plugin(module), block(1, 1, maxBlock, sampleRate)
 {
-    instance = host::PluginInstance::create(module, failure);
-    if (instance && !prepare(settings)) {
-        instance.reset();
-    }
-}
-
-BundleAmp::~BundleAmp()
-{
-    if (!instance) {
-        return;
-    }
-    if (processing) {
-        instance->processor()->setProcessing(false);
-    }
-    if (active) {
-        instance->component()->setActive(false);
-    }
+    prepare(settings);
 }
 
 bool BundleAmp::prepare(const std::vector<Setting>& settings)
 {
-    Vst::SpeakerArrangement mono[] = {Vst::SpeakerArr::kMono};
-    if (instance->processor()->setBusArrangements(mono, 1, mono, 1) != kResultTrue) {
-        failure = "the plug-in refused a mono input and output";
+    const ProcessingSetUp setUp{rate, block.maxBlockSize(), Vst::kSample32, Vst::SpeakerArr::kMono,
+                                Vst::SpeakerArr::kMono};
+    if (plugin.prepare(setUp) != kResultOk) {
+        failure = "the plug-in refused a mono input and output of 32-bit samples at " + std::to_string(rate) + " Hz";
         return false;
     }
-    Vst::ProcessSetup setUp {Vst::kRealtime, Vst::kSample32, block.maxBlockSize(), rate};
-    if (instance->processor()->setupProcessing(setUp) != kResultOk) {
-        failure = "the plug-in refused the rate " + std::to_string(rate);
-        return false;
-    }
-    if (instance->component()->setActive(true) != kResultOk) {
-        failure = "the plug-in could not be activated";
-        return false;
-    }
-    active = true;
-    if (instance->processor()->setProcessing(true) != kResultOk) {
-        failure = "the plug-in did not start processing";
-        return false;
-    }
-    processing = true;
     // A block of silence carries the settings: with no signal and no tail the
     // structural ones are applied at once.
     std::vector<Change> changes;
@@ -79,7 +49,7 @@ bool BundleAmp::prepare(const std::vector<Setting>& settings)
 
 bool BundleAmp::process(const double* input, double* output, int32_t count, std::span<const Change> changes)
 {
-    if (!instance) {
+    if (!failure.empty()) {
         return false;
     }
     block.inputChanges().clear();
@@ -93,8 +63,7 @@ bool BundleAmp::process(const double* input, double* output, int32_t count, std:
         return false;
     }
     std::transform(input, input + count, block.input(0), [](double x) { return static_cast<float>(x); });
-    const tresult result = instance->processor()->process(block.data());
-    block.inputChanges().clear();
+    const tresult result = processBlock(plugin.processor(), block, count);
     std::copy_n(block.output(0), count, output);
     return result == kResultOk;
 }

@@ -4,12 +4,12 @@
 // points of the blocks' parameter queues.
 #pragma once
 
+#include "BundleProcessor.h"
+
 #include "host/BundleModule.h"
-#include "host/PluginInstance.h"
 #include "host/ProcessBlock.h"
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,9 +35,6 @@ public:
     // plug-in in a block of silent input before the first sample of signal, so
     // that structural ones are applied at once, without a change fade.
     BundleAmp(host::BundleModule& module, double sampleRate, int32_t maxBlock, const std::vector<Setting>& settings);
-    ~BundleAmp();
-    BundleAmp(const BundleAmp&) = delete;
-    BundleAmp& operator=(const BundleAmp&) = delete;
 
     // Empty when every step of the set-up succeeded, else the failed step.
     const std::string& error() const { return failure; }
@@ -54,11 +51,9 @@ private:
     bool prepare(const std::vector<Setting>& settings);
 
     double rate;
-    std::unique_ptr<host::PluginInstance> instance;
+    BundleProcessor plugin;
     host::ProcessBlock<float> block;
     std::string failure;
-    bool active = false;
-    bool processing = false;
 };
 
 // A fresh amplifier set up with `settings` plays `input` in blocks of 512 samples;

@@ -1,6 +1,7 @@
 // The built Keltor bundle loaded through the test host, with one plug-in
 // instance set up as a DAW sets it up, and the few steps a processor test needs:
-// preparing processing, the component state as bytes, messages, and blocks.
+// preparing processing, the component state as bytes, messages, and blocks. Shared by
+// the processor tests and the sound tests.
 #pragma once
 
 #include "host/BundleModule.h"
