@@ -114,8 +114,14 @@ struct IntegratorNetwork {
             scale *= ratio;
             states[i] *= scale;
         }
+        rememberGains();
+    }
+
+    // The gains the states now stand for.
+    void rememberGains() noexcept
+    {
         for (std::size_t i = 0; i < Order; ++i) {
-            stateGains[i] = c[i];
+            stateGains[i] = coefficients.current[i];
         }
         stateLandings = coefficients.landings;
     }
@@ -146,10 +152,7 @@ struct IntegratorNetwork {
     {
         clear();
         coefficients.snap();
-        for (std::size_t i = 0; i < Order; ++i) {
-            stateGains[i] = coefficients.current[i];
-        }
-        stateLandings = coefficients.landings;
+        rememberGains();
     }
 
     // Gains 0 and a single tap of 1 on u on every output: the network passes its

@@ -58,8 +58,6 @@ public:
         }
     }
 
-    bool movesWeights() const noexcept { return throughWeights; }
-
 private:
     // Lane index of the state a tap reads, or Order for a tap on u.
     static constexpr std::size_t tappedState(std::size_t lane) noexcept
