@@ -88,8 +88,9 @@ TYPED_TEST(C1987XSweepTest, NoModeTripsTheRunawayTestAtTheDefaults)
 }
 
 // Every knob and part turned across its range in every mode, while a chord plays, with
-// each change applied as the engine applies it (at once, or behind a rebuild). True when
-// nothing ran away and every sample was a number; the first failure is reported.
+// each change applied as the engine applies it (at once, or behind a rebuild). A knob at
+// which something ran away or a sample was not a number fails the test (its first such
+// value is reported).
 template <typename T>
 void turnEveryKnobInEveryMode(int32_t rate)
 {
