@@ -6,7 +6,7 @@
 // point (the dearest start), at every main rate. The budget is one 64-sample block at
 // 48 kHz, 1.33 ms.
 #include "dsp/amp/C1987X.h"
-#include "dsp/engine/ParameterPointerVector.h"
+#include "dsp/core/ParameterPointerVector.h"
 #include "params/ParameterIds.h"
 #include "params/ParameterTable.h"
 

@@ -1,6 +1,6 @@
 // Samples per second (at the host rate) of the three-resampler chain in every
 // configuration, and of the convolver in both forms, for float and double.
-#include "dsp/engine/FftConvolver.h"
+#include "dsp/core/FftConvolver.h"
 #include "dsp/engine/OversamplingFactor.h"
 #include "dsp/stages/Resampler.h"
 #include "dsp/stages/ResamplerFirTables.h"

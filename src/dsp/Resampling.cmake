@@ -8,8 +8,8 @@ find_library(KELTOR_FFTW3_STATIC NAMES libfftw3.a REQUIRED)
 find_library(KELTOR_FFTW3F_STATIC NAMES libfftw3f.a REQUIRED)
 
 add_library(keltor_dsp_resampling STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/engine/RealFft.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/engine/FftConvolver.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/core/RealFft.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/core/FftConvolver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stages/ResamplerFirTables.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stages/Resampler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stages/ResamplerSetup.cpp

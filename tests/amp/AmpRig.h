@@ -4,8 +4,8 @@
 #pragma once
 
 #include "dsp/amp/C1987X.h"
-#include "dsp/engine/ParameterPointerVector.h"
-#include "dsp/engine/RateDomain.h"
+#include "dsp/core/ParameterPointerVector.h"
+#include "dsp/core/RateDomain.h"
 #include "params/ParameterIds.h"
 #include "params/ParameterTable.h"
 

@@ -1,6 +1,6 @@
 #include "AmpRig.h"
 
-#include "dsp/engine/FxFlags.h"
+#include "dsp/core/FxFlags.h"
 
 #include <gtest/gtest.h>
 

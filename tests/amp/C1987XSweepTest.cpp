@@ -4,7 +4,7 @@
 #include "AmpRig.h"
 #include "KnobPath.h"
 
-#include "dsp/engine/FxFlags.h"
+#include "dsp/core/FxFlags.h"
 #include "params/ChannelMode.h"
 #include "params/ParameterTable.h"
 

@@ -3,7 +3,7 @@
 // 2 + g0 (1 + g1).
 #include "dsp/amp/IntegratorNetworkStability.h"
 
-#include "dsp/engine/RampLength.h"
+#include "dsp/core/RampLength.h"
 
 #include <gtest/gtest.h>
 

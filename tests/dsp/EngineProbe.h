@@ -5,7 +5,7 @@
 
 #include "dsp/engine/CKeltorDSP.h"
 #include "dsp/engine/EngineFlags.h"
-#include "dsp/engine/FxFlags.h"
+#include "dsp/core/FxFlags.h"
 #include "dsp/engine/RunFlags.h"
 #include "dsp/engine/ScanInputSilence.h"
 #include "params/ParameterIds.h"

@@ -1,4 +1,4 @@
-#include "dsp/engine/RampBank.h"
+#include "dsp/core/RampBank.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "dsp/engine/RampLength.h"
-#include "dsp/engine/RoundHalfAwayFromZero.h"
+#include "dsp/core/RampLength.h"
+#include "dsp/core/RoundHalfAwayFromZero.h"
 
 #include <gtest/gtest.h>
 

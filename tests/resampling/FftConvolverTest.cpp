@@ -1,6 +1,6 @@
 // FftConvolver in both forms against a direct linear convolution.
-#include "dsp/engine/DirectFirThresholds.h"
-#include "dsp/engine/FftConvolver.h"
+#include "dsp/core/DirectFirThresholds.h"
+#include "dsp/core/FftConvolver.h"
 
 #include <gtest/gtest.h>
 

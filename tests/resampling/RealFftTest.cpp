@@ -1,7 +1,7 @@
 // The FFT binding against a direct DFT in the packed, conjugated, unnormalised layout,
 // for every transform length the convolvers use (resampler kernels 64..512 taps, cabinet
 // kernels of 1024 taps).
-#include "dsp/engine/RealFft.h"
+#include "dsp/core/RealFft.h"
 
 #include <gtest/gtest.h>
 

@@ -159,7 +159,7 @@ HEADER = """\
 // D(0) = 1 and N(0) = 0; the denominator coefficients are sums of positive products.
 #pragma once
 
-#include "dsp/engine/Polynomial.h"
+#include "dsp/core/Polynomial.h"
 
 namespace keltor {
 

@@ -2,7 +2,7 @@
 
 #include "dsp/amp/ChannelCurveSets.h"
 #include "dsp/amp/StageCurves.h"
-#include "dsp/engine/FxFlags.h"
+#include "dsp/core/FxFlags.h"
 #include "params/ChannelMode.h"
 
 #include <cmath>

@@ -21,9 +21,9 @@
 #include "dsp/amp/Smoother.h"
 #include "dsp/amp/SoftLimit.h"
 #include "dsp/amp/TriodeStage.h"
-#include "dsp/engine/CFX.h"
-#include "dsp/engine/FirstOrderSection.h"
-#include "dsp/engine/OneLaneRamp.h"
+#include "dsp/core/CFX.h"
+#include "dsp/core/FirstOrderSection.h"
+#include "dsp/core/OneLaneRamp.h"
 #include "dsp/stages/ShelvingFilter.h"
 
 #include <array>

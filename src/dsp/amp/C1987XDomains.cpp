@@ -1,7 +1,7 @@
 // Set-up, clearing and snapping of the three rate domains, and the pre and post stages.
 #include "dsp/amp/C1987X.h"
 
-#include "dsp/engine/FxFlags.h"
+#include "dsp/core/FxFlags.h"
 #include "params/ParameterIds.h"
 
 #include <algorithm>

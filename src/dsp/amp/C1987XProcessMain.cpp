@@ -1,7 +1,7 @@
 // The per-sample circuit at the oversampled rate.
 #include "dsp/amp/C1987X.h"
 
-#include "dsp/engine/FxFlags.h"
+#include "dsp/core/FxFlags.h"
 #include "params/ChannelMode.h"
 
 #include <cmath>

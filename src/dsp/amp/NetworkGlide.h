@@ -11,7 +11,7 @@
 // there are no lanes to derive, and that glide moves the lanes in straight lines instead.
 #pragma once
 
-#include "dsp/engine/RampLength.h"
+#include "dsp/core/RampLength.h"
 
 #include <array>
 #include <cmath>

@@ -6,7 +6,7 @@
 // first; the phase-inverter halves come last).
 #pragma once
 
-#include "dsp/engine/RateDomain.h"
+#include "dsp/core/RateDomain.h"
 #include "params/ParameterIds.h"
 
 #include <array>

@@ -7,7 +7,7 @@
 // 20 lanes of the loop bank with the scalars other designers read.
 #pragma once
 
-#include "dsp/engine/Polynomial.h"
+#include "dsp/core/Polynomial.h"
 
 #include <array>
 #include <cstddef>

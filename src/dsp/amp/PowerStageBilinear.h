@@ -16,7 +16,7 @@
 // t(n-1) = v0/P(n-1), t(j) = (v(n-1-j) - t(j+1)*P(j+1))/P(j), tu = v(n) - t0*P0.
 #pragma once
 
-#include "dsp/engine/Polynomial.h"
+#include "dsp/core/Polynomial.h"
 
 #include <array>
 #include <cmath>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "dsp/amp/QuadraticCurve.h"
-#include "dsp/engine/RampBank.h"
+#include "dsp/core/RampBank.h"
 
 namespace keltor {
 

@@ -3,8 +3,8 @@
 // lanes mute the section; {0, 1, 0} passes the input unchanged.
 #pragma once
 
-#include "dsp/engine/RampBank.h"
-#include "dsp/engine/RampLength.h"
+#include "dsp/core/RampBank.h"
+#include "dsp/core/RampLength.h"
 
 namespace keltor {
 

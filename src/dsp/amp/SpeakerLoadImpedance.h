@@ -7,7 +7,7 @@
 // step's level La and source factor Fa.
 #pragma once
 
-#include "dsp/engine/Polynomial.h"
+#include "dsp/core/Polynomial.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "dsp/engine/EngineFlags.h"
 #include "dsp/engine/OversamplingFactor.h"
-#include "dsp/engine/RampLength.h"
+#include "dsp/core/RampLength.h"
 #include "params/ParameterIds.h"
 
 #include <cstddef>

@@ -11,11 +11,11 @@
 #pragma once
 
 #include "dsp/amp/C1987X.h"
-#include "dsp/engine/CFX.h"
+#include "dsp/core/CFX.h"
 #include "dsp/engine/ChangeFade.h"
-#include "dsp/engine/LevelRamp.h"
-#include "dsp/engine/ParameterPointerVector.h"
-#include "dsp/engine/RateDomain.h"
+#include "dsp/core/LevelRamp.h"
+#include "dsp/core/ParameterPointerVector.h"
+#include "dsp/core/RateDomain.h"
 #include "dsp/engine/StructuralSettings.h"
 #include "dsp/stages/CabinetSimulator.h"
 #include "dsp/stages/NoiseGateStage.h"

@@ -5,7 +5,7 @@
 #include "dsp/engine/CDSP.h"
 
 #include "dsp/engine/EngineFlags.h"
-#include "dsp/engine/FxFlags.h"
+#include "dsp/core/FxFlags.h"
 #include "dsp/engine/RunFlags.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "dsp/engine/CDSP.h"
 
 #include "dsp/engine/EngineFlags.h"
-#include "dsp/engine/FxFlags.h"
+#include "dsp/core/FxFlags.h"
 #include "dsp/engine/OversamplingFactor.h"
 #include "params/ParameterIds.h"
 #include "params/ParameterTable.h"

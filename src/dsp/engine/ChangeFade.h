@@ -4,7 +4,7 @@
 // block; the engine applies its pending changes where `run` reports the bottom.
 #pragma once
 
-#include "dsp/engine/OneLaneRamp.h"
+#include "dsp/core/OneLaneRamp.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // normalised so that a0 = 1.
 #pragma once
 
-#include "dsp/engine/Polynomial.h"
+#include "dsp/core/Polynomial.h"
 
 #include <array>
 #include <cstddef>

@@ -15,7 +15,7 @@
 // stays finite at the ends of every pot.
 #pragma once
 
-#include "dsp/engine/Polynomial.h"
+#include "dsp/core/Polynomial.h"
 
 #include <cstddef>
 

@@ -7,7 +7,7 @@
 // its 1024 taps.
 #include "dsp/stages/CabinetImpulseResponses.h"
 
-#include "dsp/engine/DualPrecisionTable.h"
+#include "dsp/core/DualPrecisionTable.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "dsp/stages/CabinetSimulator.h"
 
-#include "dsp/engine/DirectFirThresholds.h"
+#include "dsp/core/DirectFirThresholds.h"
 #include "dsp/stages/CabinetImpulseResponses.h"
 
 #include <algorithm>

@@ -16,8 +16,8 @@
 // reserved for 1024-tap kernels up front.
 #pragma once
 
-#include "dsp/engine/BiquadSection.h"
-#include "dsp/engine/FftConvolver.h"
+#include "dsp/core/BiquadSection.h"
+#include "dsp/core/FftConvolver.h"
 
 #include <array>
 #include <cstdint>

@@ -12,9 +12,9 @@
 // Threads: every operation is noexcept and allocation-free; the gate owns no heap memory.
 #pragma once
 
-#include "dsp/engine/BiquadSection.h"
-#include "dsp/engine/FirstOrderSection.h"
-#include "dsp/engine/OneLaneRamp.h"
+#include "dsp/core/BiquadSection.h"
+#include "dsp/core/FirstOrderSection.h"
+#include "dsp/core/OneLaneRamp.h"
 #include "dsp/stages/GateDetector.h"
 #include "dsp/stages/GateLaneSections.h"
 #include "dsp/stages/GateMode.h"

@@ -1,6 +1,6 @@
 #include "dsp/stages/Resampler.h"
 
-#include "dsp/engine/DirectFirThresholds.h"
+#include "dsp/core/DirectFirThresholds.h"
 #include "dsp/stages/ResamplerFirTables.h"
 #include "dsp/stages/ResamplerLatencyTable.h"
 

@@ -12,8 +12,8 @@
 // does not pass to the resampler places the grid itself (setGridPosition).
 #pragma once
 
-#include "dsp/engine/BiquadSection.h"
-#include "dsp/engine/FftConvolver.h"
+#include "dsp/core/BiquadSection.h"
+#include "dsp/core/FftConvolver.h"
 
 #include <cstdint>
 

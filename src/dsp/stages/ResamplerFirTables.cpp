@@ -6,7 +6,7 @@
 // taps zero-padded to 2P, packed as X[0], X[N/2], Re X[1], Im X[1], ...
 #include "dsp/stages/ResamplerFirTables.h"
 
-#include "dsp/engine/DualPrecisionTable.h"
+#include "dsp/core/DualPrecisionTable.h"
 
 #include <array>
 #include <cstddef>

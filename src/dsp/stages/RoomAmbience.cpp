@@ -1,6 +1,6 @@
 #include "dsp/stages/RoomAmbience.h"
 
-#include "dsp/engine/RoundHalfAwayFromZero.h"
+#include "dsp/core/RoundHalfAwayFromZero.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 // never allocates.
 #pragma once
 
-#include "dsp/engine/OneLaneRamp.h"
+#include "dsp/core/OneLaneRamp.h"
 #include "dsp/stages/DelayLine.h"
 #include "dsp/stages/RoomConfig.h"
 

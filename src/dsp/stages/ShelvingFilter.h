@@ -7,7 +7,7 @@
 // High section: 0 dB at DC, A at half the rate, half the gain at f0.
 #pragma once
 
-#include "dsp/engine/RampBank.h"
+#include "dsp/core/RampBank.h"
 
 #include <array>
 

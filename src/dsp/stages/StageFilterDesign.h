@@ -7,8 +7,8 @@
 // the 0.96·π limit, so no coefficient is ever infinite or not a number.
 #pragma once
 
-#include "dsp/engine/BiquadSection.h"
-#include "dsp/engine/FirstOrderSection.h"
+#include "dsp/core/BiquadSection.h"
+#include "dsp/core/FirstOrderSection.h"
 
 #include <algorithm>
 #include <cmath>

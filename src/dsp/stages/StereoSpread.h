@@ -6,8 +6,8 @@
 // Threads: setSampleRate allocates (main thread, not processing); the rest is noexcept.
 #pragma once
 
-#include "dsp/engine/BiquadSection.h"
-#include "dsp/engine/FirstOrderSection.h"
+#include "dsp/core/BiquadSection.h"
+#include "dsp/core/FirstOrderSection.h"
 #include "dsp/stages/DelayLine.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "dsp/engine/CFX.h"
+#include "dsp/core/CFX.h"
 
 #include <cstddef>
 

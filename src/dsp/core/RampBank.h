@@ -4,7 +4,7 @@
 // counter to its length, so no error builds up over many glides.
 #pragma once
 
-#include "dsp/engine/RampLength.h"
+#include "dsp/core/RampLength.h"
 
 #include <array>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // the change fade, the gate strength, the room level and the amplifier's gain ramps.
 #pragma once
 
-#include "dsp/engine/RampLength.h"
+#include "dsp/core/RampLength.h"
 
 #include <cstdint>
 

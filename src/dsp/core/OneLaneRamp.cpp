@@ -1,4 +1,4 @@
-#include "dsp/engine/OneLaneRamp.h"
+#include "dsp/core/OneLaneRamp.h"
 
 namespace keltor {
 

@@ -2,7 +2,7 @@
 // gliding over 2 ms of the host rate.
 #pragma once
 
-#include "dsp/engine/RampBank.h"
+#include "dsp/core/RampBank.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,7 +10,7 @@
 // thread-safe) on this object's own aligned scratch.
 #pragma once
 
-#include "dsp/engine/AlignedArray.h"
+#include "dsp/core/AlignedArray.h"
 
 #include <cstdint>
 

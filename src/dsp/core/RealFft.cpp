@@ -1,4 +1,4 @@
-#include "dsp/engine/RealFft.h"
+#include "dsp/core/RealFft.h"
 
 #include <fftw3.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/engine/ParameterPointerVector.h"
+#include "dsp/core/ParameterPointerVector.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "dsp/engine/FftConvolver.h"
+#include "dsp/core/FftConvolver.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -7,10 +7,10 @@
 // lock or throw, since the engine calls them inside its block path and its change fade.
 #pragma once
 
-#include "dsp/engine/FirstOrderSection.h"
-#include "dsp/engine/ParameterPointerVector.h"
-#include "dsp/engine/RateDomain.h"
-#include "dsp/engine/SilenceHold.h"
+#include "dsp/core/FirstOrderSection.h"
+#include "dsp/core/ParameterPointerVector.h"
+#include "dsp/core/RateDomain.h"
+#include "dsp/core/SilenceHold.h"
 
 #include <array>
 #include <cstdint>

@@ -18,8 +18,8 @@
 // reserved even before any kernel is loaded.
 #pragma once
 
-#include "dsp/engine/AlignedArray.h"
-#include "dsp/engine/RealFft.h"
+#include "dsp/core/AlignedArray.h"
+#include "dsp/core/RealFft.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "dsp/engine/LevelRamp.h"
+#include "dsp/core/LevelRamp.h"
 
 namespace keltor {
 

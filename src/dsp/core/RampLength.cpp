@@ -1,6 +1,6 @@
-#include "dsp/engine/RampLength.h"
+#include "dsp/core/RampLength.h"
 
-#include "dsp/engine/RoundHalfAwayFromZero.h"
+#include "dsp/core/RoundHalfAwayFromZero.h"
 
 #include <limits>
 
