@@ -14,6 +14,8 @@ packages=(
     ngspice                       # analogue reference for the network designers
     python3 python3-numpy         # resampler kernel generator (re-run by a test)
     python3-sympy                 # post-phase-inverter derivation (re-run by a test)
+    libcairo2-dev libpango1.0-dev # editor bitmaps generator (tools/panel_art) and the toolkit
+    fonts-liberation2 fonts-noto-cjk  # the fonts the bitmaps and the editor's texts are drawn in
 )
 
 missing=()
