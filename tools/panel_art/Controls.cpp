@@ -46,7 +46,7 @@ void drawSmallKnob(const Canvas& canvas, const Fonts&) { drawKnob(canvas, SmallK
 
 void drawBrownHandle(const Canvas& canvas, const Fonts&)
 {
-    drawPointerDot(canvas, BrownHandleSize.width / 2.0, BrownHandleSize.height / 2.0, 3.9, Colour{0.30, 0.14, 0.05});
+    drawPointerDot(canvas, BrownHandleSize.width / 2.0, BrownHandleSize.height / 2.0, 4.2, Colour{0.40, 0.17, 0.06});
 }
 
 void drawBlackHandle(const Canvas& canvas, const Fonts&)

@@ -12,7 +12,7 @@ void paintTolex(const Canvas& canvas)
         const double fine = valueNoise(x, y, 1.1, 1.1, 11u);
         const double coarse = valueNoise(x, y, 2.9, 2.6, 12u);
         const double ridge = valueNoise(x, y - 0.6, 2.9, 2.6, 12u);
-        const double light = 0.80 + 0.22 * fine + 0.30 * (coarse - ridge) + 0.10 * coarse;
+        const double light = 0.76 + 0.28 * fine + 0.42 * (coarse - ridge) + 0.12 * coarse;
         return scaled(Palette::Tolex, light);
     });
     canvas.paintTexture(texture);

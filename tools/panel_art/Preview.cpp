@@ -128,6 +128,22 @@ void writePreview(const Fonts& fonts, const std::string& path)
         paintAt(overlay, target, 0, 0);
         paintAt(overlay, *render(fonts, "invalid", scale), 0, 0);
         overlay.writePng(path.substr(0, path.size() - 4) + (scale == 1.0 ? "_invalid.png" : "_invalid_2x.png"));
+
+        // The About view with its text rows as the editor writes them (white, 12 px).
+        const Canvas about(PanelSize.width, PanelSize.height, scale);
+        paintAt(about, target, 0, 0);
+        paintAt(about, *render(fonts, "about", scale), 0, 0);
+        const char* rows[] = {"version: 1.0.3.11,  SSE", "Copyright (c) Pellmoor. All rights reserved.",
+                              "VST is a trademark of Steinberg Media Technologies GmbH.",
+                              "\"OOURA FFT package\" is used to perfome FFT.",
+                              "We are not liable for any damages resulting from the use of this software.",
+                              "The analytics results of this software must not be used for commercial purposes."};
+        const TextStyle label{"Liberation Sans", false, false, 12.0, 0.0};
+        for (int r = 0; r < AboutTextRows; ++r)
+            addText(about.cr(), fonts, rows[r], label, AboutTextLeft, AboutTextTop + 20.0 * r + 14.0, Align::Left);
+        cairo_set_source_rgb(about.cr(), 1, 1, 1);
+        cairo_fill(about.cr());
+        about.writePng(path.substr(0, path.size() - 4) + (scale == 1.0 ? "_about.png" : "_about_2x.png"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Materials.h"
 
 #include <cmath>
+#include <utility>
 
 namespace PanelArt {
 
@@ -85,8 +86,12 @@ void drawAbout(const Canvas& canvas, const Fonts& fonts)
     const double glassTop = AboutTextTop - 8.0;
     const double glassBottom = AboutTextTop + 20.0 * AboutTextRows + 10.0;
     roundedRectangle(cr, 12.0, glassTop, w - 24.0, glassBottom - glassTop, 6.0);
-    cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 0.62);
+    cairo_pattern_t* glass = cairo_pattern_create_linear(0, glassTop, 0, glassBottom);
+    cairo_pattern_add_color_stop_rgba(glass, 0.0, 0.0, 0.0, 0.0, 0.62);
+    cairo_pattern_add_color_stop_rgba(glass, 1.0, 0.0, 0.0, 0.0, 0.48);
+    cairo_set_source(cr, glass);
     cairo_fill_preserve(cr);
+    cairo_pattern_destroy(glass);
     cairo_set_source_rgba(cr, Palette::Piping.r, Palette::Piping.g, Palette::Piping.b, 0.55);
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
@@ -101,8 +106,12 @@ void drawAbout(const Canvas& canvas, const Fonts& fonts)
                                  std::pair{plateX + 9.0, plateY + plateH - 9.0},
                                  std::pair{plateX + plateW - 9.0, plateY + plateH - 9.0}})
         drawScrew(canvas, sx, sy, 3.4, sx * 0.7 + sy * 0.3);
-    drawKnobBody(canvas, plateX + 70.0, plateY + plateH / 2.0, 33.0, 25.5);
-    drawKnobBody(canvas, plateX + plateW - 70.0, plateY + plateH / 2.0, 33.0, 25.5);
+    for (const auto& [kx, pointer] : {std::pair{plateX + 70.0, 200.0}, std::pair{plateX + plateW - 70.0, 340.0}}) {
+        const double ky = plateY + plateH / 2.0;
+        drawKnobBody(canvas, kx, ky, 33.0, 25.5);
+        const double a = pointer * M_PI / 180.0;
+        drawPointerDot(canvas, kx + std::cos(a) * 20.0, ky + std::sin(a) * 20.0, 4.4, Colour{0.40, 0.17, 0.06});
+    }
     const double wordSize = 76.0;
     const TextExtents word = measureText(fonts, "Keltor", TextStyle{"Liberation Serif", true, true, wordSize, wordSize * 0.01});
     drawLogo(canvas, fonts, w / 2.0 - word.width / 2.0, plateY + 100.0, wordSize, LogoFinish::Engraved);
