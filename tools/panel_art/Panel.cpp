@@ -153,6 +153,39 @@ void drawGroupHeading(cairo_t* cr, const Fonts& fonts, std::string_view text, do
     cairo_fill(cr);
 }
 
+// A window cut into the plate round a field the editor draws (a value field or a menu): dark upper
+// lip, light lower lip, just outside the field.
+void drawFieldRecess(cairo_t* cr, double x, double y, double width, double height)
+{
+    const double out = 1.6;
+    roundedRectangle(cr, x - out, y - out, width + 2 * out, height + 2 * out, 2.0);
+    cairo_rectangle(cr, x, y, width, height);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_pattern_t* lip = cairo_pattern_create_linear(0, y - out, 0, y + height + out);
+    cairo_pattern_add_color_stop_rgba(lip, 0.0, 0.0, 0.0, 0.0, 0.55);
+    cairo_pattern_add_color_stop_rgba(lip, 0.5, 0.0, 0.0, 0.0, 0.35);
+    cairo_pattern_add_color_stop_rgba(lip, 1.0, 1.0, 0.98, 0.9, 0.35);
+    cairo_set_source(cr, lip);
+    cairo_fill(cr);
+    cairo_pattern_destroy(lip);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
+void drawFieldRecesses(cairo_t* cr)
+{
+    for (const MenuPlace& menu : Menus)
+        drawFieldRecess(cr, menu.x, menu.y, menu.width, menu.height);
+    for (const KnobPlace& knob : LargeKnobs)
+        drawFieldRecess(cr, knob.x + LargeKnobEditDx, LargeKnobEditY, ValueEditSize.width, ValueEditSize.height);
+    for (int i = 0; i < static_cast<int>(SmallKnobs.size()); ++i)
+        drawFieldRecess(cr, smallKnobEditX(i, SmallKnobs[i].x), SmallKnobEditY, ValueEditSize.width,
+                        ValueEditSize.height);
+    for (const SliderPlace& slider : LargeSliders)
+        drawFieldRecess(cr, slider.x + SliderEditDx, slider.y - 2, ValueEditSize.width, ValueEditSize.height);
+    for (const SliderPlace& slider : PartSliders)
+        drawFieldRecess(cr, slider.x + PartEditDx, slider.y - 2, ValueEditSize.width, ValueEditSize.height);
+}
+
 void drawHeader(const Canvas& canvas, const Fonts& fonts)
 {
     cairo_t* cr = canvas.cr();
@@ -290,6 +323,7 @@ void drawPanel(const Canvas& canvas, const Fonts& fonts)
     drawHeader(canvas, fonts);
     drawControlPlate(canvas, fonts);
     drawCircuitPlate(canvas, fonts);
+    drawFieldRecesses(cr);
 
     for (const Box& plate : {ControlPlate, CircuitPlate}) {
         const double inset = 7.5;
