@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -88,9 +89,21 @@ cairo_surface_t* Canvas::makeTexture(const std::function<Colour(double, double)>
     auto channel = [](double v, double a) {
         return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * a * 255.0));
     };
-    for (int j = 0; j < h; ++j) {
+    // Only the pixels inside the current clip are shaded; the rest stay transparent.
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double x1 = 0.0;
+    double y1 = 0.0;
+    cairo_clip_extents(context, &x0, &y0, &x1, &y1);
+    cairo_user_to_device(context, &x0, &y0);
+    cairo_user_to_device(context, &x1, &y1);
+    const int i0 = std::clamp(static_cast<int>(std::floor(std::min(x0, x1))), 0, w);
+    const int i1 = std::clamp(static_cast<int>(std::ceil(std::max(x0, x1))), 0, w);
+    const int j0 = std::clamp(static_cast<int>(std::floor(std::min(y0, y1))), 0, h);
+    const int j1 = std::clamp(static_cast<int>(std::ceil(std::max(y0, y1))), 0, h);
+    for (int j = j0; j < j1; ++j) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + j * stride);
-        for (int i = 0; i < w; ++i) {
+        for (int i = i0; i < i1; ++i) {
             const Colour c = shade((i + 0.5) / pixelScale, (j + 0.5) / pixelScale);
             const double a = std::clamp(c.a, 0.0, 1.0);
             // Premultiplied ARGB in native byte order, as cairo keeps it.
