@@ -100,7 +100,7 @@ void drawKnobScale(cairo_t* cr, const Fonts& fonts, double cx, double cy, double
         const double a = knobAngle(label.position);
         const TextExtents e = measureText(fonts, label.text, number);
         // Far enough out that the ink box clears the ticks whatever its width.
-        const double reach = radius + 5.6 + std::abs(std::cos(a)) * e.width / 2.0 + std::abs(std::sin(a)) * e.height / 2.0;
+        const double reach = radius + 5.7 - 0.5 * std::sin(a) + std::abs(std::cos(a)) * e.width / 2.0 + std::abs(std::sin(a)) * e.height / 2.0;
         addTextCentred(cr, fonts, label.text, number, cx + std::cos(a) * reach, cy + std::sin(a) * reach);
     }
     cairo_fill(cr);
@@ -224,7 +224,7 @@ void drawControlPlate(const Canvas& canvas, const Fonts& fonts)
         const double cx = knob.x + SmallKnobSize.width / 2.0;
         const double cy = knob.y + SmallKnobSize.height / 2.0;
         setSource(cr, ink);
-        drawKnobScale(cr, fonts, cx, cy, SmallKnobSize.width / 2.0, knob.scale, 6.0);
+        drawKnobScale(cr, fonts, cx, cy, SmallKnobSize.width / 2.0, knob.scale, 6.4);
         addCaption(cr, fonts, knob.caption, scaleUnit(knob.scale), smallCaption, cx, knob.y - 14.0, Align::Centre);
         cairo_fill(cr);
     }
