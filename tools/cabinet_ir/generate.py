@@ -361,7 +361,7 @@ template CabinetKernelPair<double> cabinetIrTables<double>(CabinetFamily, Cabine
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    table_source.addArguments(parser, tolerance=1e-7)
+    table_source.addArguments(parser)
     parser.add_argument("--report", action="store_true", help="print the response at the documented points")
     args = parser.parse_args()
     values, report = designAll()

@@ -372,7 +372,7 @@ template ResamplerKernelPair<double> resamplerFirTables<double>(int32_t) noexcep
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    table_source.addArguments(parser, tolerance=1e-10)
+    table_source.addArguments(parser)
     args = parser.parse_args()
     values, _ = designAll()
     return table_source.writeOrCheck(args, table_source.render(HEADER, values, FOOTER), values)
