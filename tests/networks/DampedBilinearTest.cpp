@@ -1,5 +1,5 @@
 #include "NetworkResponse.h"
-#include "PrintedValue.h"
+#include "ReferenceValue.h"
 #include "dsp/networks/DampedBilinear.h"
 #include "dsp/networks/LowOrderBilinear.h"
 #include "dsp/networks/VolumeNetworkTransfer.h"
@@ -128,8 +128,8 @@ TEST(DampedBilinear, PrewarpBoundBindsOnlyBelowTenKilohertz)
     EXPECT_DOUBLE_EQ(prewarp(5000, 44100).w, 31415.926535897932);
     EXPECT_DOUBLE_EQ(prewarp(5000, 10500).w, 31415.926535897932);
     EXPECT_DOUBLE_EQ(prewarp(5000, 10000).w, 3.015928947446201 * 10000);
-    EXPECT_TRUE(matchesPrinted(prewarp(5000, 352800).w, "31415.93"));
-    EXPECT_TRUE(matchesPrinted(prewarp(5000, 352800).t, "0.04455315"));
+    EXPECT_TRUE(matchesReference(prewarp(5000, 352800).w, "31415.93"));
+    EXPECT_TRUE(matchesReference(prewarp(5000, 352800).t, "0.04455315"));
 }
 
 // Silent numerators give zero taps and the gains of the full denominator; the tap

@@ -1,7 +1,7 @@
 #include "NetworkNetlists.h"
 #include "NetworkResponse.h"
 #include "NodalAnalysis.h"
-#include "PrintedValue.h"
+#include "ReferenceValue.h"
 #include "dsp/networks/VolumeNetworkTransfer.h"
 
 #include <gtest/gtest.h>
@@ -86,10 +86,13 @@ TEST(VolumeNetworkTransfer, CoefficientsGiveTheNetlistsResponse)
             const auto ch1 = mixerNetworkCoefficients<double>(parts, r.ch1, r.ch2, 34000);
             const auto ch2 = ch2NetworkCoefficients<double>(parts, r.ch1, r.ch2, 40000);
             const auto jump = jumpCh2NetworkCoefficients<double>(parts, r.ch1, r.ch2);
+            const auto ch1Response = [&](Complex s) { return analogueResponse(ch1, s); };
+            const auto ch2Response = [&](Complex s) { return analogueResponse(ch2, s); };
+            const auto jumpResponse = [&](Complex s) { return analogueResponse(jump, s); };
             const Form forms[] = {
-                {"Ch.1", ch1MixerNetlist(parts, r.ch1, r.ch2, 34000), [&](Complex s) { return analogueResponse(ch1, s); }},
-                {"Ch.2", ch2MixerNetlist(parts, r.ch1, r.ch2, 40000), [&](Complex s) { return analogueResponse(ch2, s); }},
-                {"Jump", jumpCh2Netlist(parts, r.ch1, r.ch2), [&](Complex s) { return analogueResponse(jump, s); }},
+                {"Ch.1", ch1MixerNetlist(parts, r.ch1, r.ch2, 34000), ch1Response},
+                {"Ch.2", ch2MixerNetlist(parts, r.ch1, r.ch2, 40000), ch2Response},
+                {"Jump", jumpCh2Netlist(parts, r.ch1, r.ch2), jumpResponse},
             };
             for (const Form& form : forms) {
                 std::vector<Complex> expected;
