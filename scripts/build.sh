@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds everything (bundle, test host, tests, benchmarks) in build/.
+# Configures and builds in build/ (or $KELTOR_BUILD_DIR): the bundle, and the test host,
+# tests and benchmarks unless the build folder's cache or the arguments turn them off.
 # Extra arguments go to the CMake configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."

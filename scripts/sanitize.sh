@@ -7,7 +7,7 @@
 #   asan-processor  the same sanitizers, only the processor and render tests
 #                   (the bundle loaded by the test host), for a short CI budget
 # Usage: scripts/sanitize.sh [tsan] [asan | asan-processor]   (tsan and asan when none is named)
-# Any report fails the run. Assumes scripts/setup.sh has run.
+# Any report fails the run, and so does a run that finds no tests. Assumes scripts/setup.sh has run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,7 +27,7 @@ fi
 # (other optimisation levels warn differently): here they do not fail the build.
 configure() {
     local folder="$1" flags="$2 -O1 -g1"
-    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=None -DKELTOR_WERROR=OFF -DKELTOR_BUILD_BENCH=OFF \
+    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=None -DKELTOR_WERROR=OFF -DKELTOR_BUILD_TESTS=ON -DKELTOR_BUILD_HOST=ON -DKELTOR_BUILD_BENCH=OFF \
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
         -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" -DCMAKE_MODULE_LINKER_FLAGS="$flags"
 }
@@ -40,7 +40,7 @@ for run in "${runs[@]}"; do
         configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer"
         cmake --build build-tsan -j "$jobs" --target keltor_processor_tests
         TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-            "${no_aslr[@]}" ctest --test-dir build-tsan --output-on-failure -R 'Concurrency' || status=1
+            "${no_aslr[@]}" ctest --no-tests=error --test-dir build-tsan --output-on-failure -R 'Concurrency' || status=1
         ;;
     asan | asan-processor)
         configure build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
@@ -48,11 +48,11 @@ for run in "${runs[@]}"; do
         export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1"
         if [ "$run" = asan ]; then
             cmake --build build-asan -j "$jobs"
-            "${no_aslr[@]}" ctest --test-dir build-asan --output-on-failure -j "$jobs" || status=1
+            "${no_aslr[@]}" ctest --no-tests=error --test-dir build-asan --output-on-failure -j "$jobs" || status=1
         else
             cmake --build build-asan -j "$jobs" --target keltor_processor_tests keltor_render_tests
             for tests in tests/processor tests/render; do
-                "${no_aslr[@]}" ctest --test-dir "build-asan/$tests" --output-on-failure -j "$jobs" || status=1
+                "${no_aslr[@]}" ctest --no-tests=error --test-dir "build-asan/$tests" --output-on-failure -j "$jobs" || status=1
             done
         fi
         ;;

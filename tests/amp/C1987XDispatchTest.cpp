@@ -213,7 +213,7 @@ TYPED_TEST(C1987XDispatchTest, PostPhaseInverterNetworksFollowTheLoopTheyRead)
     }
 }
 
-TYPED_TEST(C1987XDispatchTest, DocumentedEdgeCases)
+TYPED_TEST(C1987XDispatchTest, HandlersAtTheEdges)
 {
     using T = TypeParam;
     AmpRig<T> rig(96000, 48000);

@@ -17,7 +17,7 @@ class C1987XDomainsTest : public ::testing::Test {};
 using SampleTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(C1987XDomainsTest, SampleTypes);
 
-TYPED_TEST(C1987XDomainsTest, ConstructionActivatesThePreAndPostStagesAndHoldsTheDocumentedValues)
+TYPED_TEST(C1987XDomainsTest, ConstructionActivatesThePreAndPostStagesAndSetsTheInitialValues)
 {
     using T = TypeParam;
     AmpRig<T> rig(48000);
@@ -195,7 +195,7 @@ TYPED_TEST(C1987XDomainsTest, PostStageRunsLowThenHighThenTheOutputGain)
     rig.bringUp();
     C1987X<T>& amp = rig.amp;
     amp.outputRamp.snap();
-    // Shelves with audible weights; reference copies stepped in the documented order.
+    // Shelves with audible weights; reference copies stepped low shelf first, then high.
     amp.shelfBanks.low.bank.setTargets(std::array<T, 4>{T(0.05), T(1.2), T(0.8), T(0.1)});
     amp.shelfBanks.high.bank.setTargets(std::array<T, 4>{T(0.3), T(1.4), T(-0.5), T(-0.2)});
     amp.snapParameter(Low, PostDomain);

@@ -111,21 +111,40 @@ TEST_F(ComponentStateTest, OutsideValuesAreRepaired)
     }
 }
 
+// Every available id takes the end of its range farther from its default, so that a
+// state applied in part, or to the wrong ids, shows; the reserved item and the items of
+// ids without a parameter hold values that would change something if they were read as
+// any parameter's, and the program chosen before stays.
 TEST_F(ComponentStateTest, ReservedItemNotAvailableItemsAndThePresetAreLeftAlone)
 {
     // An "Empty" program: chosen, but loads nothing.
     ASSERT_EQ(controller().setParamNormalized(kPrst, 10.0 / 23.0), kResultOk);
     StateItems items = defaultStateItems();
     items[0] = 12345.0;
-    for (std::size_t id : {2u, 5u, 8u, 9u, 31u, 32u, 33u, 34u, 42u, 45u, 55u})
-        items[id] = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<double> before = currentValues(controller());
+    int32_t unavailable = 0;
+    for (std::size_t id = 1; id < items.size(); ++id) {
+        const ParameterSpec& row = ParameterTable[id];
+        if (row.notAvailable != 0) {
+            // Not a number on every other one, the far end of the range on the rest.
+            items[id] = unavailable++ % 2 == 0 ? std::numeric_limits<double>::quiet_NaN()
+                                               : (row.defaultValue == row.maxValue ? row.minValue : row.maxValue);
+        }
+    }
+    ASSERT_EQ(unavailable, 11);
+    const std::vector<Vst::ParameterInfo> infos = parameterInfos(controller());
+    for (const Vst::ParameterInfo& info : infos) {
+        if (info.id != kPrst) {
+            const ParameterSpec& row = ParameterTable[info.id];
+            items[info.id] = info.defaultNormalizedValue < 0.5 ? row.maxValue : row.minValue;
+        }
+    }
 
     ASSERT_EQ(load(items), kResultOk);
-    EXPECT_EQ(controller().getParamNormalized(kPrst), 10.0 / 23.0);
     EXPECT_EQ(controller().getParameterCount(), 77);
-    // The default values the fresh controller held are all still there.
-    EXPECT_EQ(currentValues(controller()), before);
+    for (const Vst::ParameterInfo& info : infos) {
+        const double expected = info.id == kPrst ? 10.0 / 23.0 : info.defaultNormalizedValue < 0.5 ? 1.0 : 0.0;
+        EXPECT_NEAR(controller().getParamNormalized(info.id), expected, 1e-12) << "id " << info.id;
+    }
 }
 
 TEST_F(ComponentStateTest, IncompleteOrUnreadableStateChangesNothing)

@@ -1,5 +1,5 @@
 #include "NetworkResponse.h"
-#include "PrintedValue.h"
+#include "ReferenceValue.h"
 #include "dsp/networks/DampedBilinear.h"
 #include "dsp/networks/LowOrderBilinear.h"
 #include "dsp/networks/VolumeNetworkTransfer.h"
@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <numbers>
 #include <vector>
 
 namespace keltor::test {
@@ -48,9 +50,41 @@ TEST(DampedBilinear, ReferenceDesigns)
                                                     "1.76399e-4", "3.39949e-3", "-1.17634", "-3.86982", "-14.2972",
                                                     "-26.7321", "-18.4833"},
                         "order 6");
-    const auto terms = dampedBilinearTerms6(order6().a, 176400, 5000, 0.001);
+}
+
+// The denominator half of the order-6 form on its own: the gains of the known design,
+// their running products, and the expansion behind them. Substituting 1/s = alpha + beta*q
+// into the denominator must give d0 times the denominator the network realises,
+// 1 - (G0 + G1)*q - ... - (G4 + G5)*q^5 - G5*q^6, at any q.
+TEST(DampedBilinear, DenominatorTermsOfTheOrderSixForm)
+{
+    const auto a = order6().a;
+    const auto terms = dampedBilinearTerms6(a, 176400, 5000, 0.001);
+    expectLanes<double>(terms.gains,
+                        std::array<const char*, 6>{"-1.35273", "0.730911", "0.109321", "0.0271723", "8.83771e-4",
+                                                   "1.76399e-4"},
+                        "order 6 gains");
+    double product = 1.0;
     for (std::size_t k = 0; k < 6; ++k) {
-        EXPECT_EQ(terms.gains[k], lanes6[k]);
+        product *= terms.gains[k];
+        EXPECT_NEAR(terms.products[k], product, 1e-12 * std::fabs(product)) << k;
+    }
+    const double w = 2.0 * std::numbers::pi * 5000.0;
+    const double t = std::tan(w / (2.0 * 176400.0));
+    EXPECT_NEAR(terms.alpha, 1.001 * t / w, 1e-15 * t / w);
+    EXPECT_NEAR(terms.beta, 2.0 * t / w, 1e-15 * t / w);
+    for (const Complex q : {Complex(0.0), Complex(0.5), Complex(-2.0), Complex(0.3, 1.1)}) {
+        Complex substituted = 0.0;
+        for (std::size_t k = 0; k <= 6; ++k) {
+            substituted += a[k] * std::pow(terms.alpha + terms.beta * q, static_cast<int>(6 - k));
+        }
+        const auto& g = terms.products;
+        Complex realised = 1.0 - g[5] * std::pow(q, 6);
+        for (std::size_t j = 1; j <= 5; ++j) {
+            realised -= (g[j - 1] + g[j]) * std::pow(q, static_cast<int>(j));
+        }
+        realised *= terms.d0;
+        EXPECT_LT(std::abs(substituted - realised), 1e-9 * std::abs(substituted)) << q;
     }
 }
 
@@ -94,8 +128,8 @@ TEST(DampedBilinear, PrewarpBoundBindsOnlyBelowTenKilohertz)
     EXPECT_DOUBLE_EQ(prewarp(5000, 44100).w, 31415.926535897932);
     EXPECT_DOUBLE_EQ(prewarp(5000, 10500).w, 31415.926535897932);
     EXPECT_DOUBLE_EQ(prewarp(5000, 10000).w, 3.015928947446201 * 10000);
-    EXPECT_TRUE(matchesPrinted(prewarp(5000, 352800).w, "31415.93"));
-    EXPECT_TRUE(matchesPrinted(prewarp(5000, 352800).t, "0.04455315"));
+    EXPECT_TRUE(matchesReference(prewarp(5000, 352800).w, "31415.93"));
+    EXPECT_TRUE(matchesReference(prewarp(5000, 352800).t, "0.04455315"));
 }
 
 // Silent numerators give zero taps and the gains of the full denominator; the tap

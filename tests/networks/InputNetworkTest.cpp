@@ -1,5 +1,5 @@
 #include "NetworkResponse.h"
-#include "PrintedValue.h"
+#include "ReferenceValue.h"
 #include "dsp/networks/InputCapacitanceTaper.h"
 #include "dsp/networks/InputNetwork.h"
 #include "params/ChannelMode.h"
@@ -28,15 +28,15 @@ int32_t modeValue(ChannelMode mode)
 TYPED_TEST(InputNetworkTyped, ReferenceSections)
 {
     using T = TypeParam;
-    using Printed = std::array<const char*, 3>;
-    const Printed ch1High{"-1.16688", "-0.583439", "-1"};
-    const Printed ch2High{"-0.501793", "-0.250896", "-1"};
+    using ReferenceLanes = std::array<const char*, 3>;
+    const ReferenceLanes ch1High{"-1.16688", "-0.583439", "-1"};
+    const ReferenceLanes ch2High{"-0.501793", "-0.250896", "-1"};
     const struct {
         ChannelMode mode;
         bool section0;
-        Printed lanes0;
+        ReferenceLanes lanes0;
         bool section1;
-        Printed lanes1;
+        ReferenceLanes lanes1;
     } cases[] = {
         {ChannelMode::Ch1High, true, ch1High, false, {}},
         {ChannelMode::Ch1Low, true, {"-1.16688", "-0.291720", "-0.5"}, false, {}},

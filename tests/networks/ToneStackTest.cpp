@@ -1,5 +1,5 @@
 #include "NetworkResponse.h"
-#include "PrintedValue.h"
+#include "ReferenceValue.h"
 #include "dsp/networks/ToneStack.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +81,7 @@ TEST(ToneStack, ReferenceTransferFunctions)
         const char* magnitude;
     } points[] = {{100, "0.3292"}, {1000, "0.3475"}, {5000, "0.6007"}};
     for (const auto& p : points) {
-        EXPECT_TRUE(matchesPrinted(std::abs(analogueResponse(removed, jOmega(p.hertz))), p.magnitude)) << p.hertz;
+        EXPECT_TRUE(matchesReference(std::abs(analogueResponse(removed, jOmega(p.hertz))), p.magnitude)) << p.hertz;
     }
 }
 

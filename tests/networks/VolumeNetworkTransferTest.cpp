@@ -1,16 +1,27 @@
-#include "PrintedValue.h"
+#include "NetworkNetlists.h"
+#include "NetworkResponse.h"
+#include "NodalAnalysis.h"
+#include "ReferenceValue.h"
 #include "dsp/networks/VolumeNetworkTransfer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace keltor::test {
 namespace {
 
 // C3 = C4 = 22 nF, C5 = 4.7 nF, C6 = 470 pF, R9 = R10 = 470 kohm, VR3 = VR4 = 1 Mohm.
 constexpr MixerParts kParts{22e-9, 22e-9, 4.7e-9, 470e-12, 470e3, 470e3, 1e6, 1e6};
+
+struct Rotations {
+    double ch1;
+    double ch2;
+};
 
 template <typename T>
 class VolumeNetworkTransferTyped : public ::testing::Test {};
@@ -50,19 +61,58 @@ TYPED_TEST(VolumeNetworkTransferTyped, ReferenceDesigns)
                    std::array<const char*, 5>{"4.273e-2", "4.713e-4", "4.726e-7", "5.812e-11", "3.856e-17"}, "Jump a");
     expectLanes<T>(tail<T, 5>(jump.b),
                    std::array<const char*, 5>{"5.625e-3", "1.082e-4", "8.512e-8", "6.751e-13", "9.935e-20"}, "Jump b");
-    for (const auto& h : {ch1.a[0], ch2.a[0], jump.a[0]}) {
-        EXPECT_EQ(h, T(1));
-    }
+    // No DC path: the coupling capacitors leave no constant term in the numerator.
     for (const auto& h : {ch1.b[0], ch2.b[0], jump.b[0]}) {
         EXPECT_EQ(h, T(0));
     }
 }
 
+// The coefficients, read as H(s) = (b1*s + ... + bn*s^n) / (1 + a1*s + ... + an*s^n), are
+// the response of the network's netlist, solved by nodal analysis at each frequency:
+// this holds the normalisation to a0 = 1 and every coefficient, at the default parts and
+// at parts from the other ends of their ranges, pots anywhere from end to end.
+TEST(VolumeNetworkTransfer, CoefficientsGiveTheNetlistsResponse)
+{
+    const MixerParts otherParts{470e-9, 220e-12, 470e-9, 10e-12, 1000, 2.2e6, 2500, 2500};
+    const Rotations rotations[] = {{0.998, 0.0}, {0.998, 1.0}, {0.5, 0.5}, {0.1, 0.9}, {0.0, 0.7}, {0.7, 0.0}};
+    const double hertz[] = {0.5, 5, 50, 500, 5000, 50000, 500000, 5e6};
+    for (const MixerParts& parts : {kParts, otherParts}) {
+        for (const Rotations& r : rotations) {
+            struct Form {
+                const char* name;
+                SpiceProbe netlist;
+                std::function<Complex(Complex)> designed;
+            };
+            const auto ch1 = mixerNetworkCoefficients<double>(parts, r.ch1, r.ch2, 34000);
+            const auto ch2 = ch2NetworkCoefficients<double>(parts, r.ch1, r.ch2, 40000);
+            const auto jump = jumpCh2NetworkCoefficients<double>(parts, r.ch1, r.ch2);
+            const auto ch1Response = [&](Complex s) { return analogueResponse(ch1, s); };
+            const auto ch2Response = [&](Complex s) { return analogueResponse(ch2, s); };
+            const auto jumpResponse = [&](Complex s) { return analogueResponse(jump, s); };
+            const Form forms[] = {
+                {"Ch.1", ch1MixerNetlist(parts, r.ch1, r.ch2, 34000), ch1Response},
+                {"Ch.2", ch2MixerNetlist(parts, r.ch1, r.ch2, 40000), ch2Response},
+                {"Jump", jumpCh2Netlist(parts, r.ch1, r.ch2), jumpResponse},
+            };
+            for (const Form& form : forms) {
+                std::vector<Complex> expected;
+                double peak = 0.0;
+                for (const double f : hertz) {
+                    expected.push_back(nodalResponse(form.netlist, jOmega(f)));
+                    peak = std::max(peak, std::abs(expected.back()));
+                }
+                for (std::size_t k = 0; k < expected.size(); ++k) {
+                    const Complex designed = form.designed(jOmega(hertz[k]));
+                    EXPECT_LE(std::abs(designed - expected[k]), 1e-9 * peak)
+                        << form.name << " at " << hertz[k] << " Hz, rotations " << r.ch1 << " and " << r.ch2
+                        << ": designed " << designed << ", netlist " << expected[k];
+                }
+            }
+        }
+    }
+}
+
 // The lowest coefficients in closed form, with N0 = R9 + R10 + rho1*VR4 + rho2*VR3.
-struct Rotations {
-    double ch1;
-    double ch2;
-};
 
 constexpr Rotations kRotations[] = {{0.998, 0.0}, {0.5, 0.5}, {0.1, 0.9}, {1.0, 1.0}, {0.0, 0.0}, {0.0, 1.0}};
 

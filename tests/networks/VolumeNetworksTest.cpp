@@ -1,6 +1,6 @@
 #include "DefaultParts.h"
 #include "NetworkResponse.h"
-#include "PrintedValue.h"
+#include "ReferenceValue.h"
 #include "dsp/networks/CascadeNetworks.h"
 #include "dsp/networks/ChannelVolumeNetworks.h"
 #include "dsp/networks/JumpVolumeNetwork.h"

@@ -67,7 +67,7 @@ TEST(FactoryPresetTable, NumberOfChangedValuesPerPreset)
     }
 }
 
-TEST(FactoryPresetTable, PrintedValues)
+TEST(FactoryPresetTable, KnownPresetValues)
 {
     const struct {
         std::size_t preset;

@@ -59,7 +59,7 @@ protected:
 using SampleTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(TaperTest, SampleTypes);
 
-TYPED_TEST(TaperTest, WorkedExamples)
+TYPED_TEST(TaperTest, KnownLookups)
 {
     using T = TypeParam;
     const E12Tapers<T>& e12 = e12Tapers<T>();

@@ -1,4 +1,4 @@
-// Shared checks of designed lanes against printed reference values.
+// Shared checks of designed lanes against reference values.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@ namespace keltor::test {
 
 using SampleTypes = ::testing::Types<float, double>;
 
-// Reference values are printed to eight or nine significant digits. Double lanes must
-// agree to that print; float lanes are the double design rounded once, so they must
+// Reference values are given to eight or nine significant digits. Double lanes must
+// agree to those digits; float lanes are the double design rounded once, so they must
 // agree to about one unit in the last place of a float. Either bound is far below the
 // difference between any two lanes of a design, so a lane that is wrong, misplaced or
 // swapped fails.

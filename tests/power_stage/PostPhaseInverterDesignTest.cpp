@@ -52,7 +52,7 @@ const std::vector<NetworkReference>& references()
     return table;
 }
 
-TEST(PostPhaseInverterTransferTest, MatchesTheWorkedExample)
+TEST(PostPhaseInverterTransferTest, MatchesTheReferenceDesign)
 {
     for (const NetworkReference& ref : references()) {
         const PostPhaseInverterParts parts = referencePostPhaseInverterParts();
@@ -69,7 +69,7 @@ template <typename T>
 class PostPhaseInverterDesignTest : public ::testing::Test {};
 TYPED_TEST_SUITE(PostPhaseInverterDesignTest, test::SampleTypes);
 
-TYPED_TEST(PostPhaseInverterDesignTest, LanesMatchTheWorkedExample)
+TYPED_TEST(PostPhaseInverterDesignTest, LanesMatchTheReferenceDesign)
 {
     for (const NetworkReference& ref : references()) {
         const PostPhaseInverterParts parts = heldAs<TypeParam>(referencePostPhaseInverterParts());

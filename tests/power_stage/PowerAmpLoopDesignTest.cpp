@@ -12,7 +12,7 @@ namespace {
 
 using test::Complex;
 
-// The worked example of the loop: default parts, presence rotation and PPI Volume 0.5,
+// The reference design of the loop: default parts, presence rotation and PPI Volume 0.5,
 // damping 1, Attenuator "Bypass".
 PowerAmpLoopParts referenceParts(int32_t presenceType)
 {
@@ -75,7 +75,7 @@ const std::vector<LoopReference>& references()
     return table;
 }
 
-// Coefficients printed to eight digits.
+// Reference coefficients, given to eight digits.
 void expectPolynomial(const Polynomial<6>& got, const std::vector<double>& expected, const char* what)
 {
     for (std::size_t k = 0; k < 7; ++k) {
@@ -83,7 +83,7 @@ void expectPolynomial(const Polynomial<6>& got, const std::vector<double>& expec
     }
 }
 
-TEST(PowerAmpLoopTransferTest, MatchesTheWorkedExampleForBothPresenceTypes)
+TEST(PowerAmpLoopTransferTest, MatchesTheReferenceDesignForBothPresenceTypes)
 {
     for (const LoopReference& ref : references()) {
         const PowerAmpLoopParts parts = referenceParts(ref.presenceType);
@@ -103,7 +103,7 @@ template <typename T>
 class PowerAmpLoopDesignTest : public ::testing::Test {};
 TYPED_TEST_SUITE(PowerAmpLoopDesignTest, test::SampleTypes);
 
-TYPED_TEST(PowerAmpLoopDesignTest, LanesAt192kHzMatchTheWorkedExample)
+TYPED_TEST(PowerAmpLoopDesignTest, LanesAt192kHzMatchTheReferenceDesign)
 {
     const auto design = designPowerAmpLoop<TypeParam>(heldAs<TypeParam>(referenceParts(0)), 192000.0);
     ASSERT_TRUE(design.writesLoop);
@@ -118,8 +118,8 @@ TYPED_TEST(PowerAmpLoopDesignTest, LanesAt192kHzMatchTheWorkedExample)
 }
 
 // Both presence types at every oversampled rate: the analogue response that the 20
-// lanes imply is the printed closed loop, for both outputs.
-TYPED_TEST(PowerAmpLoopDesignTest, ImpliedResponseIsThePrintedLoopAtEveryRate)
+// lanes imply is the reference closed loop, for both outputs.
+TYPED_TEST(PowerAmpLoopDesignTest, ImpliedResponseIsTheReferenceLoopAtEveryRate)
 {
     for (const LoopReference& ref : references()) {
         for (const double fs : {88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0}) {

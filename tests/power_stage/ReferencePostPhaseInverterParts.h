@@ -1,4 +1,4 @@
-// The worked example of the post-phase-inverter networks: default tail and feedback
+// The reference design of the post-phase-inverter networks: default tail and feedback
 // parts, R34 = R35 = 1500 ohm (knob 3.5), C15 = 47 pF (knob 2), PPI Volume 0.5, loop
 // scalars 0.9 and 0.95.
 #pragma once

@@ -33,7 +33,7 @@ TYPED_TEST(SpeakerLoadDesignTest, LanesMatchTheReferenceTable)
     for (const LoadReference& ref : table) {
         const auto design = designSpeakerLoad<TypeParam>(ref.step, ref.damping, 352800.0);
         ASSERT_TRUE(design.lanesValid);
-        // Printed to eight digits.
+        // Reference lanes, given to eight digits.
         for (std::size_t k = 0; k < ref.lanes.size(); ++k) {
             EXPECT_NEAR(static_cast<double>(design.lanes[k]), ref.lanes[k], 8e-8 * std::fabs(ref.lanes[k]))
                 << "step " << ref.step << " lane " << k;

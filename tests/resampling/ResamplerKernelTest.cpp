@@ -1,9 +1,9 @@
-// Every generated kernel against the figures documented for it: lengths, tap sums,
+// Every generated kernel against its reference values: lengths, tap sums,
 // symmetry, pass-band ripple, the -1/-3/-6 (or -10.9/-40) dB points, stop-band levels,
-// printed taps and the minimum-phase peak positions (= latencies). Frequencies nu are
+// known taps and the minimum-phase peak positions (= latencies). Frequencies nu are
 // fractions of the Nyquist frequency of the lower rate; a kernel of factor L sees nu at
 // nu*pi/L of its own rate. A transition point holds when the crossing, measured both
-// relative to the DC gain and absolutely, rounds to the printed frequency.
+// relative to the DC gain and absolutely, rounds to the reference frequency.
 #include "dsp/stages/ResamplerFirTables.h"
 #include "dsp/stages/ResamplerLatencyTable.h"
 
@@ -56,7 +56,7 @@ double crossing(const std::vector<double>& taps, int factor, double levelDb, dou
 struct TransitionPoint {
     double levelDb;
     double nu;
-    double halfUnit; // half a unit of the printed frequency's last digit
+    double halfUnit; // half a unit of the reference frequency's last digit
 };
 
 struct GroupFigures {
@@ -178,19 +178,19 @@ TYPED_TEST(ResamplerKernelTest, EveryKernelMeetsItsFigures)
     }
 }
 
-// Printed taps, to the printed precision (half a unit of the 9th decimal; the single-
+// Known taps, to nine decimals (half a unit of the 9th decimal; the single-
 // precision set holds them rounded to float).
-struct PrintedTaps {
+struct KnownTaps {
     int stage;
     bool minimumPhase;
     int first;
     std::vector<double> values;
 };
 
-TYPED_TEST(ResamplerKernelTest, PrintedTapsHoldToThePrintedPrecision)
+TYPED_TEST(ResamplerKernelTest, KnownTapsHoldToNineDecimals)
 {
     using T = TypeParam;
-    const std::vector<PrintedTaps> printed{
+    const std::vector<KnownTaps> known{
         {0, false, 24, {-0.031724789, 0.029611705, 0.052969822, -0.03163484, -0.098941339, 0.03266759, 0.31296669,
                         0.471789183, 0.31296669, 0.03266759, -0.098941339, -0.03163484, 0.052969822, 0.029611705,
                         -0.031724789, -0.027282088}},
@@ -200,7 +200,7 @@ TYPED_TEST(ResamplerKernelTest, PrintedTapsHoldToThePrintedPrecision)
     };
     constexpr bool single = std::is_same_v<T, float>;
     const double tolerance = single ? 6e-8 : 5e-10;
-    for (const PrintedTaps& row : printed) {
+    for (const KnownTaps& row : known) {
         const ResamplerKernelPair<T> pair = resamplerFirTables<T>(row.stage);
         const T* taps = row.minimumPhase ? pair.minimumTaps : pair.linearTaps;
         for (std::size_t i = 0; i < row.values.size(); ++i) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <new>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -99,19 +101,55 @@ TEST(Resampler, SilenceHoldTurnsIdleAfterTheKernelLength)
     }
 }
 
-TEST(Resampler, PostFilterAt88200HitsThePrewarpLimit)
+// The post-filter is a second-order Butterworth low-pass wp^2 / (s^2 + sqrt(2)*wp*s + wp^2)
+// at 42336 Hz (wp capped at 0.96*pi per sample), carried over by the bilinear transform
+// prewarped at 20 kHz: its response at angle w is the prototype's at
+// s = j*(wc / tan(wc/2))*tan(w/2), wc the angle of 20 kHz, so it matches the analogue
+// filter at 20 kHz and has a double zero at the Nyquist frequency. At 88200 Hz the
+// corner (2*pi*42336/88200 = 0.96*pi) sits exactly on the cap.
+template <typename T>
+void checkPostFilter(double tolerance)
 {
-    Resampler<double> r(true);
+    constexpr double pi = std::numbers::pi;
+    struct Case {
+        int32_t rate;
+        double wp; // corner, radians per sample
+    };
+    const Case cases[] = {
+        {88200, 0.96 * pi},
+        {96000, 2.0 * pi * 42336.0 / 96000.0},
+        {192000, 2.0 * pi * 42336.0 / 192000.0},
+        {768000, 2.0 * pi * 42336.0 / 768000.0},
+    };
+    for (const Case& c : cases) {
+        Resampler<T> r(true);
+        float latency = 0.0F;
+        r.configureStage(6, false, &latency, c.rate, 0);
+        EXPECT_EQ(latency, 31.0F);
+        const BiquadSection<T>& f = r.lowPass();
+        const double wc = 2.0 * pi * 20000.0 / c.rate;
+        const double warp = wc / std::tan(wc / 2.0);
+        for (const double hz : {0.0, 1000.0, 10000.0, 20000.0, 30000.0, 40000.0, c.rate / 2.0}) {
+            const double w = 2.0 * pi * hz / c.rate;
+            const std::complex<double> z1 = std::polar(1.0, -w); // z^-1
+            const std::complex<double> designed =
+                (static_cast<double>(f.b0) + static_cast<double>(f.b1) * z1 + static_cast<double>(f.b2) * z1 * z1) /
+                (1.0 + static_cast<double>(f.a1) * z1 + static_cast<double>(f.a2) * z1 * z1);
+            const std::complex<double> s(0.0, warp * std::tan(w / 2.0)); // ~1e16 at the Nyquist frequency
+            const std::complex<double> analogue = c.wp * c.wp / (s * s + std::sqrt(2.0) * c.wp * s + c.wp * c.wp);
+            EXPECT_LT(std::abs(designed - analogue), tolerance) << c.rate << " Hz rate, " << hz << " Hz";
+        }
+    }
+    Resampler<T> decimator(false);
     float latency = 0.0F;
-    r.configureStage(6, false, &latency, 88200, 0);
-    const BiquadSection<double>& f = r.lowPass();
-    // Unity gain at DC and a double zero at Nyquist.
-    EXPECT_NEAR((f.b0 + f.b1 + f.b2) / (1.0 + f.a1 + f.a2), 1.0, 1e-12);
-    EXPECT_NEAR(f.b0 - f.b1 + f.b2, 0.0, 1e-15);
-    EXPECT_EQ(latency, 31.0F);
-    Resampler<double> decimator(false);
     decimator.configureStage(6, false, &latency, 88200, 0);
-    EXPECT_EQ(decimator.lowPass().b0, 1.0); // decimators get no post-filter
+    EXPECT_EQ(decimator.lowPass().b0, T(1)); // decimators get no post-filter
+}
+
+TEST(Resampler, PostFilterIsThePrewarpedButterworthAndHitsItsLimitAt88200)
+{
+    checkPostFilter<double>(1e-12);
+    checkPostFilter<float>(1e-5);
 }
 
 TEST(Resampler, ProcessingAllocatesNothing)

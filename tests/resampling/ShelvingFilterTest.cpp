@@ -1,5 +1,5 @@
 // Low and High shelving sections: magnitudes at DC, f0 and half the rate for the
-// documented settings, the flat setting, and the designers' guard against a missing rate.
+// reference settings, the flat setting, and the designers' guard against a missing rate.
 #include "dsp/stages/ShelvingFilter.h"
 
 #include <gtest/gtest.h>

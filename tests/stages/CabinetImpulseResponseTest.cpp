@@ -1,4 +1,4 @@
-// The built-in cabinet impulse responses against every documented figure, in both rate
+// The built-in cabinet impulse responses against their reference values, in both rate
 // families: first taps, tap sums, largest taps, the energy and stop band of the full-rate
 // kernels and the response of both paths; and the table formats.
 #include "StageTestSupport.h"
@@ -79,7 +79,7 @@ std::complex<double> lowPassPair(double omega)
     return h;
 }
 
-TEST(CabinetImpulseResponseTest, FirstTapsSumsAndLargestTapsAreTheDocumentedOnes)
+TEST(CabinetImpulseResponseTest, FirstTapsSumsAndLargestTapsHoldTheirReferenceValues)
 {
     for (const FamilyFigures& f : kFamilies) {
         const auto full = tapsOf(f.family, CabinetBand::FullRate);
@@ -127,7 +127,7 @@ TEST(CabinetImpulseResponseTest, FullRateKernelsAreShortAndSilentBelowOneKiloher
     }
 }
 
-TEST(CabinetImpulseResponseTest, BothPathsGiveTheDocumentedResponse)
+TEST(CabinetImpulseResponseTest, BothPathsGiveTheReferenceResponse)
 {
     for (const FamilyFigures& f : kFamilies) {
         const auto full = tapsOf(f.family, CabinetBand::FullRate);

@@ -171,7 +171,7 @@ TYPED_TEST(CabinetSimulatorTest, ResponseAndDcGainOfBothFamilies)
     using T = TypeParam;
     struct Point {
         double hz;
-        double db; // the documented figure, eighth-rate path counted with gain 8
+        double db; // reference level, eighth-rate path counted with gain 8
     };
     const Point points[] = {{100.0, 15.0}, {200.0, 20.0}, {500.0, 22.0},  {1000.0, 21.0}, {3000.0, 5.0},
                             {4000.0, 5.0}, {5000.0, 5.0}, {8000.0, -15.0}, {12000.0, -19.0}};

@@ -1,13 +1,16 @@
 // The room: comb and allpass lengths per rate, loop gains and damping, level at Ambience 2
-// and 10, decay of a sustained input, fade-in after a reset and the silence rule.
+// and 10, decay of a sustained input, its first samples against a prediction (fade-in
+// after a reset, mono and stereo sums) and the silence rule.
 #include "StageTestSupport.h"
 
 #include "dsp/stages/RoomAmbience.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <vector>
 
@@ -42,6 +45,73 @@ protected:
 };
 
 TYPED_TEST_SUITE(RoomAmbienceTest, SampleTypes);
+
+// A prediction of the room at 48 kHz, written from its structure: eight combs, each a
+// delay (1381 to 1913 samples) whose taps fade in after a reset, a one-pole damping
+// y = (1 - a)*r + a*y[-1] with half power at 2800 Hz, and Schroeder allpasses
+// u = x + g*u[-D], y = u[-D] - g*u with g = 0.7. For a constant input of 1 every comb
+// reads the same ones until the shortest comb recirculates (1914 + 1381 samples), so
+// up to there the room's output is known exactly.
+constexpr std::size_t kPredictedSamples = 1914 + 1381;
+constexpr double kLevelAtTen = 0.5;
+
+double dampingCoefficient()
+{
+    const double c = 2.0 - std::cos(2.0 * std::numbers::pi * 2800.0 / 48000.0);
+    return c - std::sqrt(c * c - 1.0);
+}
+
+// One comb's output for a constant input of 1 after a reset: silent while any tap could
+// still read old contents (up to the longest comb, 1913 samples), then faded in over
+// 96 samples.
+std::vector<double> predictedCombOutput(std::size_t count)
+{
+    const double a = dampingCoefficient();
+    std::vector<double> y(count, 0.0);
+    double state = 0.0;
+    for (std::size_t n = 0; n < count; ++n) {
+        const double written = static_cast<double>(n);
+        const double fade = std::clamp((written - 1913.0) / 96.0, 0.0, 1.0);
+        state = (1.0 - a) * fade + a * state;
+        y[n] = state;
+    }
+    return y;
+}
+
+std::vector<double> scaled(std::vector<double> x, double gain)
+{
+    for (double& v : x) {
+        v *= gain;
+    }
+    return x;
+}
+
+std::vector<double> seriesAllpasses(std::vector<double> x, std::initializer_list<std::size_t> delays)
+{
+    const double g = 0.7;
+    for (const std::size_t delay : delays) {
+        std::vector<double> u(x.size(), 0.0);
+        for (std::size_t n = 0; n < x.size(); ++n) {
+            const double delayed = n >= delay ? u[n - delay] : 0.0;
+            u[n] = x[n] + g * delayed;
+            x[n] = delayed - g * u[n];
+        }
+    }
+    return x;
+}
+
+template <typename T>
+void expectSamples(const std::vector<T>& actual, const std::vector<double>& expected, const char* what)
+{
+    double peak = 0.0;
+    for (const double v : expected) {
+        peak = std::max(peak, std::abs(v));
+    }
+    const double allowed = (sizeof(T) == sizeof(float) ? 1e-5 : 1e-12) * peak;
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+        ASSERT_NEAR(static_cast<double>(actual[n]), expected[n], allowed) << what << ", sample " << n;
+    }
+}
 
 TYPED_TEST(RoomAmbienceTest, CombAndAllpassLengthsAtEachRate)
 {
@@ -140,18 +210,33 @@ TYPED_TEST(RoomAmbienceTest, SustainedInputSettlesAndDiesAwayBy60DecibelsPerSeco
     EXPECT_NEAR(decibels(second / first), -30.0, 4.0); // 0.5 s apart
 }
 
+// From a reset (a rate change, or the lines rewound on entering silence) with the old
+// contents still in the arrays, a constant input of 1: no tap sounds for the longest comb
+// length plus one (1914 samples at 48 kHz), then the taps rise linearly over 2 ms (96
+// samples) to full gain, exactly as the start of the prediction above.
 TYPED_TEST(RoomAmbienceTest, CombsFadeInAfterAReset)
 {
     using T = TypeParam;
-    auto room = this->makeRoom(48000.0, 10.0);
-    const auto out = this->runStereo(room, std::vector<T>(2100, T(1)));
-    for (std::size_t i = 0; i < 1914; ++i) {
-        ASSERT_EQ(out.left[i], T(0)) << i;
-        ASSERT_EQ(out.right[i], T(0)) << i;
+    const std::size_t count = kPredictedSamples;
+    const std::vector<T> ones(count, T(1));
+    const auto combs = predictedCombOutput(count);
+    const auto left = seriesAllpasses(scaled(combs, 4.0 * kLevelAtTen), {240, 83});
+    const auto right = seriesAllpasses(scaled(combs, 4.0 * kLevelAtTen), {257, 89});
+
+    auto fresh = this->makeRoom(48000.0, 10.0);
+    auto rewound = this->makeRoom(48000.0, 10.0);
+    this->runStereo(rewound, noise<T>(9600));
+    rewound.enterSilence();
+    for (auto* room : {&fresh, &rewound}) {
+        SCOPED_TRACE(room == &fresh ? "after the rate is set" : "after entering silence");
+        const auto out = this->runStereo(*room, ones);
+        for (std::size_t i = 0; i < 1914; ++i) {
+            ASSERT_EQ(out.left[i], T(0)) << i;
+            ASSERT_EQ(out.right[i], T(0)) << i;
+        }
+        expectSamples(out.left, left, "left");
+        expectSamples(out.right, right, "right");
     }
-    EXPECT_NE(out.left[1914], T(0));
-    // A linear rise over 96 samples: the first faded tap is 1/96 of the full one.
-    EXPECT_NEAR(static_cast<double>(room.getCombLine().fadeInLength), 96.0, 1e-4);
 }
 
 TYPED_TEST(RoomAmbienceTest, QuietSecondAfterSignalResetsAndSilences)
@@ -193,23 +278,24 @@ TYPED_TEST(RoomAmbienceTest, AmbienceZeroLeavesTheOutputsAndTheFlag)
     }
 }
 
+// Mono output adds half of the four allpasses in series over the sum of all eight combs;
+// stereo adds allpasses 0 and 1 over combs 0 to 3 to the left and 2 and 3 over combs 4 to
+// 7 to the right, at the full level.
 TYPED_TEST(RoomAmbienceTest, MonoAddsHalfOfTheSeriesAllpassesOnAllCombs)
 {
     using T = TypeParam;
+    const std::size_t count = kPredictedSamples;
+    const auto combs = predictedCombOutput(count);
+    const auto expected = seriesAllpasses(scaled(combs, 0.5 * 8.0 * kLevelAtTen), {240, 83, 257, 89});
+
     auto room = this->makeRoom(48000.0, 10.0);
-    const auto in = noise<T>(24000);
-    auto block = in;
-    EXPECT_FALSE(room.processMono(block.data(), 24000, false));
-    double reverb = 0.0;
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        const double added = static_cast<double>(block[i]) - in[i];
-        if (i < 1914) {
-            ASSERT_EQ(added, 0.0) << i;
-        }
-        reverb = std::max(reverb, std::abs(added));
+    std::vector<T> block(count, T(1));
+    EXPECT_FALSE(room.processMono(block.data(), static_cast<int32_t>(count), false));
+    std::vector<T> added(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        added[i] = block[i] - T(1);
     }
-    EXPECT_GT(reverb, 0.05);
-    EXPECT_LT(reverb, 8.0);
+    expectSamples(added, expected, "mono");
 }
 
 TYPED_TEST(RoomAmbienceTest, RateChangeKeepingTheRingKeepsTheArrays)

@@ -26,7 +26,7 @@ Design, for each family:
    refined by weighted least squares: close to that response (relative error, with more
    weight on the 3-5 kHz plateau and at 8 and 12 kHz), more than 60 dB down below 1 kHz,
    small after tap 110, with its first eight taps, its peak tap and its tap sum fixed.
-3. Every documented figure is checked; the script fails if one does not hold.
+3. Every reference value is checked; the script fails if one does not hold.
 
 Everything is deterministic: fixed grids and weights, direct solves, no iteration, no
 random numbers. Run with --check FILE to compare a regenerated set with a committed one.
@@ -46,7 +46,7 @@ TAPS = 1024
 FFT_SIZE = 2 * TAPS
 DENSE = 1 << 16
 
-# Documented figures, per family: the first eight taps of each kernel, the tap sums and
+# Reference values, per family: the first eight taps of each kernel, the tap sums and
 # the full-rate kernel's largest tap.
 FAMILIES = {
     48000.0: dict(
@@ -256,7 +256,7 @@ def response(full, eighth, fs, f, eighthGain):
 
 
 def checkFigures(fs, full, eighth):
-    """The documented figures; returns a list of failures."""
+    """The reference values; returns a list of failures."""
     family = FAMILIES[fs]
     failures = []
     if np.max(np.abs(full[:8] - family["fullTaps"])) > 0 or np.max(np.abs(eighth[:8] - family["eighthTaps"])) > 0:
@@ -361,8 +361,8 @@ template CabinetKernelPair<double> cabinetIrTables<double>(CabinetFamily, Cabine
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    table_source.addArguments(parser, tolerance=1e-7)
-    parser.add_argument("--report", action="store_true", help="print the response at the documented points")
+    table_source.addArguments(parser)
+    parser.add_argument("--report", action="store_true", help="print the response at the reference points")
     args = parser.parse_args()
     values, report = designAll()
     if args.report:

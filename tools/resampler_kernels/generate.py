@@ -42,7 +42,7 @@ INTERP_SUM_LINEAR = 0.995421
 INTERP_SUM_MINIMUM = 1.005
 DECIM_SUM = 0.997673
 
-# Taps fixed by the documentation: linear phase as offsets from the centre tap.
+# Taps fixed in advance: linear phase as offsets from the centre tap.
 FIXED_LINEAR = {
     0: [0.471789183, 0.31296669, 0.03266759, -0.098941339, -0.03163484,
         0.052969822, 0.029611705, -0.031724789, -0.027282088],
@@ -372,7 +372,7 @@ template ResamplerKernelPair<double> resamplerFirTables<double>(int32_t) noexcep
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    table_source.addArguments(parser, tolerance=1e-10)
+    table_source.addArguments(parser)
     args = parser.parse_args()
     values, _ = designAll()
     return table_source.writeOrCheck(args, table_source.render(HEADER, values, FOOTER), values)
