@@ -151,6 +151,7 @@ void Controller::sendAddress()
         return;
     message->setMessageID(keltor::kAddressMessageId);
     attributes->setInt(keltor::kControllerAttribute, keltor::ControllerRegistry::identityOf(this));
+    attributes->setInt(keltor::kControllerSerialAttribute, keltor::ControllerRegistry::serialOf(this));
     sendMessage(message);
 }
 

@@ -6,15 +6,16 @@
 
 namespace keltor {
 
-bool ControllerLink::accept(int64_t identity)
+bool ControllerLink::accept(int64_t identity, int64_t controllerSerial)
 {
-    Steinberg::Vst::Controller* found = ControllerRegistry::find(identity);
+    Steinberg::Vst::Controller* found = ControllerRegistry::find(identity, controllerSerial);
     if (found == nullptr) {
         return false;
     }
-    if (found != controller) {
+    if (found != get()) {
         drop();
         controller = found;
+        serial = controllerSerial;
     }
     return true;
 }
@@ -25,11 +26,12 @@ void ControllerLink::drop()
         linked->unlinkProcessorFlags(busFlags, statusFlags);
     }
     controller = nullptr;
+    serial = 0;
 }
 
 Steinberg::Vst::Controller* ControllerLink::get() const
 {
-    return ControllerRegistry::contains(controller) ? controller : nullptr;
+    return ControllerRegistry::contains(controller, serial) ? controller : nullptr;
 }
 
 void ControllerLink::handFlagWords() const

@@ -1,9 +1,9 @@
 // The processor's direct link to the edit controller of the same plug-in
 // instance, made by the controller's message "Address". It is taken only while
-// the processor is connected to a peer and only for an identity that names a
-// live controller of this module (ControllerRegistry); every use checks again
-// that the controller still lives, so the link never reaches an object that is
-// gone. Dropping the link also takes back the controller's pointers to the
+// the processor is connected to a peer and only for an address and serial that
+// name a live controller of this module (ControllerRegistry); every use checks
+// again that this very controller still lives, so the link never reaches an
+// object that is gone, nor a newer controller built at the same address. Dropping the link also takes back the controller's pointers to the
 // processor's flag words. Main thread only.
 #pragma once
 
@@ -29,9 +29,10 @@ public:
     ControllerLink(const ControllerLink&) = delete;
     ControllerLink& operator=(const ControllerLink&) = delete;
 
-    // Links to the controller with this identity; false (the link unchanged)
-    // when no live controller has it. An accepted identity replaces an earlier link.
-    bool accept(int64_t identity);
+    // Links to the controller with this address and serial; false (the link
+    // unchanged) when no live controller has both. An accepted identity replaces
+    // an earlier link.
+    bool accept(int64_t identity, int64_t serial);
     void drop();
 
     // The linked controller, or null when there is none or it has gone.
@@ -51,6 +52,7 @@ private:
     const FlagWord* busFlags;
     const FlagWord* statusFlags;
     Steinberg::Vst::Controller* controller = nullptr;
+    int64_t serial = 0;
 };
 
 } // namespace keltor

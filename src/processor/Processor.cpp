@@ -96,9 +96,11 @@ tresult PLUGIN_API Processor::notify(IMessage* message)
     if (messageIdIs(*message, keltor::kAddressMessageId)) {
         IAttributeList* attributes = message->getAttributes();
         int64 identity = 0;
+        int64 serial = 0;
         if (peerConnection && attributes != nullptr
-            && attributes->getInt(keltor::kControllerAttribute, identity) == kResultOk) {
-            controller.accept(identity);
+            && attributes->getInt(keltor::kControllerAttribute, identity) == kResultOk
+            && attributes->getInt(keltor::kControllerSerialAttribute, serial) == kResultOk) {
+            controller.accept(identity, serial);
         }
         reportPendingLatency();
         return kResultOk;

@@ -14,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <memory>
+#include <new>
 #include <optional>
+#include <utility>
 
 namespace keltor {
 namespace {
@@ -58,14 +62,23 @@ protected:
         ASSERT_EQ(controller->setComponentState(stream), kResultOk);
     }
 
-    tresult sendAddress(std::optional<int64> identity)
+    // "Address" with the attributes given (none when empty).
+    tresult sendAddress(std::optional<int64> identity, std::optional<int64> serial)
     {
         IPtr<IMessage> message = owned(allocateMessage(&host));
         message->setMessageID("Address");
         if (identity) {
             message->getAttributes()->setInt("Controller", *identity);
         }
+        if (serial) {
+            message->getAttributes()->setInt("ControllerSerial", *serial);
+        }
         return processor->notify(message);
+    }
+
+    tresult sendAddressOf(const Controller* from)
+    {
+        return sendAddress(ControllerRegistry::identityOf(from), ControllerRegistry::serialOf(from));
     }
 
     tresult arrange(SpeakerArrangement input, SpeakerArrangement output)
@@ -119,7 +132,7 @@ TEST_F(ControllerLinkTest, ProcessingOnHandsTheFlagWordsToo)
 
 TEST_F(ControllerLinkTest, AddressIsIgnoredWithoutAConnection)
 {
-    EXPECT_EQ(sendAddress(ControllerRegistry::identityOf(controller)), kResultOk);
+    EXPECT_EQ(sendAddressOf(controller), kResultOk);
     ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
     EXPECT_EQ(controller->getBusFlags(), nullptr);
 }
@@ -128,18 +141,28 @@ TEST_F(ControllerLinkTest, AddressIsIgnoredUnlessItNamesALiveController)
 {
     connect();
     int64 gone = 0;
+    int64 goneSerial = 0;
     {
         IPtr<KeltorController> other = owned(new KeltorController);
         gone = ControllerRegistry::identityOf(other);
+        goneSerial = ControllerRegistry::serialOf(other);
     }
-    for (const std::optional<int64>& identity : {std::optional<int64>(), std::optional<int64>(0),
-                                                 std::optional<int64>(12345), std::optional<int64>(gone)}) {
-        EXPECT_EQ(sendAddress(identity), kResultOk);
+    const int64 address = ControllerRegistry::identityOf(controller);
+    const int64 serial = ControllerRegistry::serialOf(controller);
+    using Attribute = std::optional<int64>;
+    const std::pair<Attribute, Attribute> forged[] = {
+        {Attribute(), Attribute()},   {Attribute(0), Attribute(serial)}, {Attribute(12345), Attribute(serial)},
+        {Attribute(gone), Attribute(goneSerial)}, {Attribute(address), Attribute()},
+        {Attribute(address), Attribute(0)},       {Attribute(address), Attribute(goneSerial)},
+        {Attribute(address), Attribute(serial + 1)}, {Attribute(), Attribute(serial)},
+    };
+    for (const auto& [identity, serialAttribute] : forged) {
+        EXPECT_EQ(sendAddress(identity, serialAttribute), kResultOk);
     }
     ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
     EXPECT_EQ(controller->getBusFlags(), nullptr);
 
-    EXPECT_EQ(sendAddress(ControllerRegistry::identityOf(controller)), kResultOk);
+    EXPECT_EQ(sendAddress(address, serial), kResultOk);
     ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
     EXPECT_NE(controller->getBusFlags(), nullptr);
 }
@@ -175,6 +198,7 @@ TEST_F(ControllerLinkTest, TerminateAndDestructionTakeTheFlagWordsBack)
     IPtr<IMessage> message = owned(allocateMessage(&host));
     message->setMessageID("Address");
     message->getAttributes()->setInt("Controller", ControllerRegistry::identityOf(controller));
+    message->getAttributes()->setInt("ControllerSerial", ControllerRegistry::serialOf(controller));
     ASSERT_EQ(second->notify(message), kResultOk);
     SpeakerArrangement stereo[] = {SpeakerArr::kStereo};
     ASSERT_EQ(second->setBusArrangements(stereo, 1, stereo, 1), kResultTrue);
@@ -197,6 +221,42 @@ TEST_F(ControllerLinkTest, AControllerThatGoesAwayIsNeverReachedAgain)
     IPtr<IMessage> clear = owned(allocateMessage(&host));
     clear->setMessageID("Clear");
     EXPECT_EQ(processor->notify(clear), kResultOk);
+}
+
+// A controller built at the address of a destroyed one is a different controller:
+// neither an old "Address" nor a link made before reaches it.
+TEST_F(ControllerLinkTest, ANewControllerAtADestroyedOnesAddressIsNotLinked)
+{
+    struct alignas(KeltorController) Storage {
+        std::byte bytes[sizeof(KeltorController)];
+    };
+    auto storage = std::make_unique<Storage>();
+    connect();
+
+    auto* first = new (storage->bytes) KeltorController;
+    const int64 address = ControllerRegistry::identityOf(first);
+    const int64 firstSerial = ControllerRegistry::serialOf(first);
+    ASSERT_EQ(sendAddress(address, firstSerial), kResultOk);
+    ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
+    ASSERT_NE(first->getBusFlags(), nullptr);
+    first->~KeltorController();
+
+    auto* second = new (storage->bytes) KeltorController;
+    ASSERT_EQ(ControllerRegistry::identityOf(second), address);
+    // The link made to the first one does not reach the second.
+    ASSERT_EQ(arrange(SpeakerArr::kMono, SpeakerArr::kStereo), kResultTrue);
+    EXPECT_EQ(second->getBusFlags(), nullptr);
+    // Nor does the first one's "Address" sent again.
+    EXPECT_EQ(sendAddress(address, firstSerial), kResultOk);
+    ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
+    EXPECT_EQ(second->getBusFlags(), nullptr);
+    // Its own "Address" does.
+    EXPECT_EQ(sendAddressOf(second), kResultOk);
+    ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
+    EXPECT_NE(second->getBusFlags(), nullptr);
+    processor->terminate();
+    EXPECT_EQ(second->getBusFlags(), nullptr);
+    second->~KeltorController();
 }
 
 TEST_F(ControllerLinkTest, MessagesWithoutIdOrAttributesAreSafe)
