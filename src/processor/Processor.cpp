@@ -50,7 +50,7 @@ Processor::Processor()
                                                : keltor::ParameterTable[static_cast<size_t>(id)].defaultValue;
         withEngine([id](auto& engine) { engine.applyParameter(id); });
     }
-    publishedValues.store(values);
+    publishedValues.store(values, appliedStateSerial);
 }
 
 Processor::~Processor() = default;
@@ -269,15 +269,17 @@ tresult PLUGIN_API Processor::setState(IBStream* state)
     if (state == nullptr) {
         return kResultFalse;
     }
-    keltor::PlainValues incoming = publishedValues.load();
+    keltor::PlainValues incoming = publishedValues.load().values;
     if (!keltor::readProcessorState(*state, incoming)) {
         return kResultFalse;
     }
+    lastStateSet = incoming;
+    ++stateSerial;
     if (active) {
-        handOver.postState(incoming);
+        handOver.postState(incoming, stateSerial);
     } else {
         withEngine([&](auto& engine) {
-            applyState(engine, incoming);
+            applyState(engine, incoming, stateSerial);
             publish(engine);
         });
     }
@@ -290,10 +292,11 @@ tresult PLUGIN_API Processor::getState(IBStream* state)
     if (state == nullptr) {
         return kResultFalse;
     }
-    keltor::PlainValues current {};
-    if (!handOver.copyPendingState(current)) {
-        current = publishedValues.load();
-    }
+    // Until the owner of the engine has applied and published the last state set
+    // here, that state is the current one; from then on the published values are,
+    // with whatever the audio thread changed after it.
+    const keltor::PublishedSnapshot published = publishedValues.load();
+    const keltor::PlainValues& current = published.stateSerial == stateSerial ? published.values : lastStateSet;
     reportPendingLatency();
     return keltor::writeProcessorState(*state, current) ? kResultOk : kResultFalse;
 }

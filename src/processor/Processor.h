@@ -80,7 +80,7 @@ private:
     template <typename T>
     void storeAndApply(keltor::CKeltorDSP<T>& engine, int32 id, double plain) noexcept;
     template <typename T>
-    void applyState(keltor::CKeltorDSP<T>& engine, const keltor::PlainValues& state) noexcept;
+    void applyState(keltor::CKeltorDSP<T>& engine, const keltor::PlainValues& state, uint64_t serial) noexcept;
     template <typename T>
     void applyHandOver(keltor::CKeltorDSP<T>& engine, const keltor::HandOverRequest& request) noexcept;
     template <typename T>
@@ -122,6 +122,12 @@ private:
     // The sample size whose engine has received every value so far.
     int32 engineSampleSize = kSample32;
     bool valuesChanged = false;
+    // Serial of the last state the owner of the engine applied (published with the values).
+    uint64_t appliedStateSerial = 0;
+    // Main thread: the last state set and its serial, what getState answers
+    // until the owner of the engine has applied and published it.
+    uint64_t stateSerial = 0;
+    keltor::PlainValues lastStateSet {};
     std::thread::id mainThread;
 };
 

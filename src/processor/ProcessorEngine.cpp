@@ -51,12 +51,13 @@ void Processor::storeAndApply(keltor::CKeltorDSP<T>& engine, int32 id, double pl
 }
 
 template <typename T>
-void Processor::applyState(keltor::CKeltorDSP<T>& engine, const keltor::PlainValues& state) noexcept
+void Processor::applyState(keltor::CKeltorDSP<T>& engine, const keltor::PlainValues& state, uint64_t serial) noexcept
 {
     for (int32 id = 1; id < keltor::kParameterCount; ++id) {
         values[static_cast<size_t>(id)] = state[static_cast<size_t>(id)];
         engine.applyParameter(id);
     }
+    appliedStateSerial = serial;
     valuesChanged = true;
 }
 
@@ -67,7 +68,7 @@ void Processor::applyHandOver(keltor::CKeltorDSP<T>& engine, const keltor::HandO
         clearAndReportLatency(engine);
     }
     if (request.hasState) {
-        applyState(engine, request.state);
+        applyState(engine, request.state, request.stateSerial);
     }
     if (request.clearAfter && engine.isSetUp()) {
         clearAndReportLatency(engine);
@@ -114,7 +115,7 @@ template <typename T>
 void Processor::publish(keltor::CKeltorDSP<T>& engine) noexcept
 {
     if (valuesChanged) {
-        publishedValues.store(values);
+        publishedValues.store(values, appliedStateSerial);
         valuesChanged = false;
     }
     latency.publish(reportedLatency(engine, values[keltor::LatencyNotification]));
@@ -122,7 +123,7 @@ void Processor::publish(keltor::CKeltorDSP<T>& engine) noexcept
 
 template void Processor::clearAndReportLatency<float>(keltor::CKeltorDSP<float>&) noexcept;
 template void Processor::storeAndApply<float>(keltor::CKeltorDSP<float>&, int32, double) noexcept;
-template void Processor::applyState<float>(keltor::CKeltorDSP<float>&, const keltor::PlainValues&) noexcept;
+template void Processor::applyState<float>(keltor::CKeltorDSP<float>&, const keltor::PlainValues&, uint64_t) noexcept;
 template void Processor::applyHandOver<float>(keltor::CKeltorDSP<float>&, const keltor::HandOverRequest&) noexcept;
 template void Processor::onParameterChange<float>(keltor::CKeltorDSP<float>&, ParamID, ParamValue) noexcept;
 template void Processor::loadFactoryPreset<float>(keltor::CKeltorDSP<float>&, int32) noexcept;
@@ -131,7 +132,8 @@ template void Processor::publish<float>(keltor::CKeltorDSP<float>&) noexcept;
 
 template void Processor::clearAndReportLatency<double>(keltor::CKeltorDSP<double>&) noexcept;
 template void Processor::storeAndApply<double>(keltor::CKeltorDSP<double>&, int32, double) noexcept;
-template void Processor::applyState<double>(keltor::CKeltorDSP<double>&, const keltor::PlainValues&) noexcept;
+template void Processor::applyState<double>(keltor::CKeltorDSP<double>&, const keltor::PlainValues&,
+                                            uint64_t) noexcept;
 template void Processor::applyHandOver<double>(keltor::CKeltorDSP<double>&, const keltor::HandOverRequest&) noexcept;
 template void Processor::onParameterChange<double>(keltor::CKeltorDSP<double>&, ParamID, ParamValue) noexcept;
 template void Processor::loadFactoryPreset<double>(keltor::CKeltorDSP<double>&, int32) noexcept;
