@@ -17,6 +17,7 @@ bool ControllerLink::accept(int64_t identity, int64_t controllerSerial)
         controller = found;
         serial = controllerSerial;
     }
+    found->linkProcessorIdle(idle);
     return true;
 }
 
@@ -24,6 +25,7 @@ void ControllerLink::drop()
 {
     if (Steinberg::Vst::Controller* linked = get()) {
         linked->unlinkProcessorFlags(busFlags, statusFlags);
+        linked->unlinkProcessorIdle(idle);
     }
     controller = nullptr;
     serial = 0;

@@ -3,11 +3,13 @@
 // the processor is connected to a peer and only for an address and serial that
 // name a live controller of this module (ControllerRegistry); every use checks
 // again that this very controller still lives, so the link never reaches an
-// object that is gone, nor a newer controller built at the same address. Dropping the link also takes back the controller's pointers to the
-// processor's flag words. Main thread only.
+// object that is gone, nor a newer controller built at the same address.
+// Dropping the link also takes back the controller's pointers to the processor's
+// flag words and to its idle call. Main thread only.
 #pragma once
 
 #include "controller/ProcessorFlags.h"
+#include "controller/ProcessorIdle.h"
 
 #include <cstdint>
 
@@ -20,18 +22,19 @@ namespace keltor {
 
 class ControllerLink {
 public:
-    ControllerLink(const FlagWord* busFlags, const FlagWord* statusFlags) noexcept
+    ControllerLink(const FlagWord* busFlags, const FlagWord* statusFlags, ProcessorIdle* idle) noexcept
         : busFlags(busFlags)
         , statusFlags(statusFlags)
+        , idle(idle)
     {
     }
     ~ControllerLink() { drop(); }
     ControllerLink(const ControllerLink&) = delete;
     ControllerLink& operator=(const ControllerLink&) = delete;
 
-    // Links to the controller with this address and serial; false (the link
-    // unchanged) when no live controller has both. An accepted identity replaces
-    // an earlier link.
+    // Links to the controller with this address and serial and hands it the
+    // processor's idle call; false (the link unchanged) when no live controller
+    // has both. An accepted identity replaces an earlier link.
     bool accept(int64_t identity, int64_t serial);
     void drop();
 
@@ -51,6 +54,7 @@ public:
 private:
     const FlagWord* busFlags;
     const FlagWord* statusFlags;
+    ProcessorIdle* idle;
     Steinberg::Vst::Controller* controller = nullptr;
     int64_t serial = 0;
 };

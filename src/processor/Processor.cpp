@@ -37,10 +37,9 @@ SpeakerArrangement supportedArrangement(SpeakerArrangement requested)
 } // namespace
 
 Processor::Processor()
-    : controller(&busFlags, &statusFlags)
+    : controller(&busFlags, &statusFlags, this)
     , floatEngine(values.data(), values.data() + keltor::kFirstSettingId)
     , doubleEngine(values.data(), values.data() + keltor::kFirstSettingId)
-    , mainThread(std::this_thread::get_id())
 {
     setControllerClass(keltor::ControllerUID);
     values[keltor::FactoryPreset] = 0.0;
@@ -67,6 +66,9 @@ tresult PLUGIN_API Processor::initialize(FUnknown* context)
     }
     addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo);
     addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
+    // Where the host offers a run loop, latency changes found by the audio thread
+    // reach the host within one interval, whatever else the host calls.
+    latencyTimer.start(context, kLatencyReportIntervalMs, [this] { reportPendingLatency(); });
     return kResultOk;
 }
 
@@ -75,6 +77,7 @@ tresult PLUGIN_API Processor::terminate()
     if (active) {
         setActive(false);
     }
+    latencyTimer.stop();
     controller.drop();
     return AudioEffect::terminate();
 }
@@ -130,6 +133,7 @@ tresult PLUGIN_API Processor::notify(IMessage* message)
 tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                  SpeakerArrangement* outputs, int32 numOuts)
 {
+    reportPendingLatency();
     // One input and one output bus, changed only while the audio side is off.
     if (numIns != 1 || numOuts != 1 || inputs == nullptr || outputs == nullptr || active) {
         return kResultFalse;
@@ -232,13 +236,10 @@ tresult PLUGIN_API Processor::setActive(TBool state)
 tresult PLUGIN_API Processor::setProcessing(TBool state)
 {
     if (!state) {
+        reportPendingLatency();
         return kResultOk;
     }
-    // Hosts may call this on the audio thread: the controller is touched only
-    // from the main thread.
-    if (isMainThread()) {
-        controller.handFlagWords();
-    }
+    controller.handFlagWords();
     if (busFlagsKnown == 0) {
         takeBusFlagsFromBuses();
     }
@@ -248,9 +249,7 @@ tresult PLUGIN_API Processor::setProcessing(TBool state)
             publish(engine);
         }
     });
-    if (isMainThread()) {
-        reportPendingLatency();
-    }
+    reportPendingLatency();
     return kResultOk;
 }
 
@@ -301,8 +300,17 @@ tresult PLUGIN_API Processor::getState(IBStream* state)
     return keltor::writeProcessorState(*state, current) ? kResultOk : kResultFalse;
 }
 
+void Processor::onMainThreadIdle()
+{
+    reportPendingLatency();
+}
+
 void Processor::reportPendingLatency()
 {
+    // A change that finds no component handler yet stays marked for a later call.
+    if (!latency.hasChange()) {
+        return;
+    }
     IComponentHandler* handler = controller.componentHandler();
     if (handler != nullptr && latency.takeChange()) {
         handler->restartComponent(kLatencyChanged);

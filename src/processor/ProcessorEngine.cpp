@@ -31,10 +31,7 @@ void Processor::clearAndReportLatency(keltor::CKeltorDSP<T>& engine) noexcept
 {
     engine.applyPendingChanges();
     engine.resetStageStates();
-    if (engine.takeLatencyChanged()) {
-        latency.publish(reportedLatency(engine, values[keltor::LatencyNotification]));
-        latency.markChanged();
-    }
+    publishLatency(engine);
     runFlags |= keltor::RunFlags::ChainIdle;
 }
 
@@ -118,6 +115,15 @@ void Processor::publish(keltor::CKeltorDSP<T>& engine) noexcept
         publishedValues.store(values, appliedStateSerial);
         valuesChanged = false;
     }
+    publishLatency(engine);
+}
+
+template <typename T>
+void Processor::publishLatency(keltor::CKeltorDSP<T>& engine) noexcept
+{
+    // The figure itself tells whether the host must hear of a change: it also
+    // moves with settings that leave the engine's delay alone (Latency Notification).
+    static_cast<void>(engine.takeLatencyChanged());
     latency.publish(reportedLatency(engine, values[keltor::LatencyNotification]));
 }
 
@@ -129,6 +135,7 @@ template void Processor::onParameterChange<float>(keltor::CKeltorDSP<float>&, Pa
 template void Processor::loadFactoryPreset<float>(keltor::CKeltorDSP<float>&, int32) noexcept;
 template void Processor::pushAllValues<float>(keltor::CKeltorDSP<float>&) noexcept;
 template void Processor::publish<float>(keltor::CKeltorDSP<float>&) noexcept;
+template void Processor::publishLatency<float>(keltor::CKeltorDSP<float>&) noexcept;
 
 template void Processor::clearAndReportLatency<double>(keltor::CKeltorDSP<double>&) noexcept;
 template void Processor::storeAndApply<double>(keltor::CKeltorDSP<double>&, int32, double) noexcept;
@@ -139,6 +146,7 @@ template void Processor::onParameterChange<double>(keltor::CKeltorDSP<double>&, 
 template void Processor::loadFactoryPreset<double>(keltor::CKeltorDSP<double>&, int32) noexcept;
 template void Processor::pushAllValues<double>(keltor::CKeltorDSP<double>&) noexcept;
 template void Processor::publish<double>(keltor::CKeltorDSP<double>&) noexcept;
+template void Processor::publishLatency<double>(keltor::CKeltorDSP<double>&) noexcept;
 
 } // namespace Vst
 } // namespace Steinberg
