@@ -96,6 +96,7 @@ tresult PLUGIN_API Processor::notify(IMessage* message)
     if (message == nullptr) {
         return kInvalidArgument;
     }
+    reportPendingLatency();
     if (messageIdIs(*message, keltor::kAddressMessageId)) {
         IAttributeList* attributes = message->getAttributes();
         int64 identity = 0;

@@ -6,6 +6,9 @@
 #include "controller/ControllerRegistry.h"
 #include "controller/KeltorController.h"
 #include "host/HostContext.h"
+#include "host/ProcessBlock.h"
+#include "host/RecordingComponentHandler.h"
+#include "params/ParameterIds.h"
 #include "processor/Processor.h"
 
 #include "pluginterfaces/base/smartpointer.h"
@@ -18,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace keltor {
@@ -88,7 +92,37 @@ protected:
         return processor->setBusArrangements(inputs, 1, outputs, 1);
     }
 
+    // Set up and processing at 48 kHz, blocks of 512.
+    void startProcessing()
+    {
+        ProcessSetup setUp {kRealtime, kSample32, 512, 48000.0};
+        ASSERT_EQ(processor->setupProcessing(setUp), kResultOk);
+        ASSERT_EQ(processor->setActive(true), kResultOk);
+        ASSERT_EQ(processor->setProcessing(true), kResultOk);
+    }
+
+    // One silent block that sets SRC Phase to "Linear Phase": the latency goes
+    // from 3 to 32 samples in that block.
+    void processSrcPhaseChange()
+    {
+        host::ProcessBlock<float> block(2, 2, 512, 48000.0);
+        block.inputChanges().addChange(SrcPhase, 0, 1.0);
+        ASSERT_TRUE(block.setBlockSize(512));
+        ASSERT_EQ(processor->process(block.data()), kResultOk);
+        ASSERT_EQ(processor->getLatencySamples(), 32u);
+    }
+
+    size_t latencyRestarts() const
+    {
+        size_t count = 0;
+        for (const host::HandlerCall& call : handler->calls()) {
+            count += call.kind == host::HandlerCall::Kind::RestartComponent && (call.flags & kLatencyChanged) != 0;
+        }
+        return count;
+    }
+
     host::HostContext host;
+    IPtr<host::RecordingComponentHandler> handler = owned(new host::RecordingComponentHandler);
     IPtr<Processor> processor;
     IPtr<KeltorController> controller;
 };
@@ -128,6 +162,54 @@ TEST_F(ControllerLinkTest, ProcessingOnHandsTheFlagWordsToo)
     EXPECT_EQ(*controller->getBusFlags(), BusFlagStereoInput | BusFlagStereoOutput);
     processor->setProcessing(false);
     processor->setActive(false);
+}
+
+// Hosts may build plug-ins on a worker thread and call them from their main
+// thread afterwards: the flag words and the latency still reach the controller.
+TEST_F(ControllerLinkTest, AProcessorBuiltOnAnotherThreadLinksAndReportsAllTheSame)
+{
+    processor->terminate();
+    std::thread([this] { processor = owned(new Processor); }).join();
+    ASSERT_EQ(processor->initialize(&host), kResultOk);
+    ASSERT_EQ(controller->setComponentHandler(handler), kResultOk);
+    connect();
+    handStateToController();
+    startProcessing();
+    ASSERT_NE(controller->getBusFlags(), nullptr);
+    EXPECT_EQ(*controller->getBusFlags(), BusFlagStereoInput | BusFlagStereoOutput);
+
+    const size_t restarts = latencyRestarts();
+    processSrcPhaseChange();
+    EXPECT_EQ(processor->setProcessing(false), kResultOk);
+    EXPECT_EQ(latencyRestarts(), restarts + 1);
+    processor->setActive(false);
+}
+
+// The editor's idle reaches the processor through the controller: a latency
+// change found by the audio thread is reported from there.
+TEST_F(ControllerLinkTest, TheEditorsIdleReportsALatencyChange)
+{
+    ASSERT_EQ(controller->setComponentHandler(handler), kResultOk);
+    controller->onEditorIdle();
+    connect();
+    handStateToController();
+    startProcessing();
+    const size_t restarts = latencyRestarts();
+    processSrcPhaseChange();
+    EXPECT_EQ(latencyRestarts(), restarts);
+    controller->onEditorIdle();
+    EXPECT_EQ(latencyRestarts(), restarts + 1);
+    controller->onEditorIdle();
+    EXPECT_EQ(latencyRestarts(), restarts + 1);
+
+    // Once the link is gone the controller no longer reaches the processor.
+    processor->setActive(false);
+    ASSERT_EQ(processor->disconnect(controller), kResultOk);
+    ASSERT_EQ(controller->disconnect(processor), kResultOk);
+    controller->onEditorIdle();
+    processor = nullptr;
+    controller->onEditorIdle();
+    EXPECT_EQ(latencyRestarts(), restarts + 1);
 }
 
 TEST_F(ControllerLinkTest, AddressIsIgnoredWithoutAConnection)
