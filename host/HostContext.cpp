@@ -49,6 +49,11 @@ tresult PLUGIN_API HostContext::queryInterface(const TUID iid, void** obj)
         return kInvalidArgument;
     if (FUnknownPrivate::iidEqual(iid, Vst::IPlugInterfaceSupport::iid) && mPlugInterfaceSupport)
         return mPlugInterfaceSupport->queryInterface(iid, obj);
+    if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid) && runLoop) {
+        runLoop->addRef();
+        *obj = runLoop;
+        return kResultOk;
+    }
     return HostApplication::queryInterface(iid, obj);
 }
 

@@ -10,9 +10,11 @@ namespace keltor::host {
 
 using namespace Steinberg;
 
-std::unique_ptr<PluginInstance> PluginInstance::create(BundleModule& module, std::string& error)
+std::unique_ptr<PluginInstance> PluginInstance::create(BundleModule& module, std::string& error,
+                                                       Linux::IRunLoop* runLoop)
 {
     std::unique_ptr<PluginInstance> instance(new PluginInstance);
+    instance->host.offerRunLoop(runLoop);
     if (!instance->setUp(module, error))
         return nullptr;
     return instance;

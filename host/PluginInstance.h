@@ -25,8 +25,10 @@ namespace keltor::host {
 class PluginInstance {
 public:
     // Null, with the failed step in `error`, when any step fails; whatever was
-    // set up by then is undone.
-    static std::unique_ptr<PluginInstance> create(BundleModule& module, std::string& error);
+    // set up by then is undone. With `runLoop`, the host context offers that run
+    // loop (which must outlive the instance), as Linux hosts do.
+    static std::unique_ptr<PluginInstance> create(BundleModule& module, std::string& error,
+                                                  Steinberg::Linux::IRunLoop* runLoop = nullptr);
 
     ~PluginInstance();
     PluginInstance(const PluginInstance&) = delete;

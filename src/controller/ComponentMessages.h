@@ -4,9 +4,11 @@
 namespace keltor {
 
 // Introduces the controller to the processor; attribute kControllerAttribute
-// holds the controller's identity (ControllerRegistry::identityOf).
+// holds the controller's address (ControllerRegistry::identityOf) and
+// kControllerSerialAttribute its serial (ControllerRegistry::serialOf).
 inline constexpr const char* kAddressMessageId = "Address";
 inline constexpr const char* kControllerAttribute = "Controller";
+inline constexpr const char* kControllerSerialAttribute = "ControllerSerial";
 
 // Asks the processor to clear every stage; no attributes.
 inline constexpr const char* kClearMessageId = "Clear";

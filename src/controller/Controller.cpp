@@ -126,6 +126,24 @@ void Controller::linkProcessorFlags(const keltor::FlagWord* processorBusFlags,
         statusFlags = processorStatusFlags;
 }
 
+void Controller::linkProcessorIdle(keltor::ProcessorIdle* processor)
+{
+    if (processorIdle == nullptr)
+        processorIdle = processor;
+}
+
+void Controller::unlinkProcessorIdle(keltor::ProcessorIdle* processor)
+{
+    if (processorIdle == processor)
+        processorIdle = nullptr;
+}
+
+void Controller::onEditorIdle()
+{
+    if (processorIdle != nullptr)
+        processorIdle->onMainThreadIdle();
+}
+
 void Controller::unlinkProcessorFlags(const keltor::FlagWord* processorBusFlags,
                                       const keltor::FlagWord* processorStatusFlags)
 {
@@ -139,6 +157,7 @@ void Controller::dropProcessorLinks()
 {
     busFlags = nullptr;
     statusFlags = nullptr;
+    processorIdle = nullptr;
 }
 
 void Controller::sendAddress()
@@ -151,6 +170,7 @@ void Controller::sendAddress()
         return;
     message->setMessageID(keltor::kAddressMessageId);
     attributes->setInt(keltor::kControllerAttribute, keltor::ControllerRegistry::identityOf(this));
+    attributes->setInt(keltor::kControllerSerialAttribute, keltor::ControllerRegistry::serialOf(this));
     sendMessage(message);
 }
 

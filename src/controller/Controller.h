@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controller/ProcessorFlags.h"
+#include "controller/ProcessorIdle.h"
 
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
@@ -52,6 +53,14 @@ public:
     void unlinkProcessorFlags(const keltor::FlagWord* processorBusFlags,
                               const keltor::FlagWord* processorStatusFlags);
 
+    // Called by the processor once linked (taken only while the controller holds
+    // none) and before it goes away.
+    void linkProcessorIdle(keltor::ProcessorIdle* processor);
+    void unlinkProcessorIdle(keltor::ProcessorIdle* processor);
+    // For the editor's idle timer: lets the linked processor report to the host
+    // what its audio thread has found (a latency change). Nothing without a link.
+    void onEditorIdle();
+
     // The open editor, or null; the controller does not own it.
     GUIEditor* getEditor() const { return editor; }
 
@@ -72,6 +81,7 @@ private:
 
     const keltor::FlagWord* busFlags = nullptr;
     const keltor::FlagWord* statusFlags = nullptr;
+    keltor::ProcessorIdle* processorIdle = nullptr;
     GUIEditor* editor = nullptr;
 };
 

@@ -6,16 +6,18 @@
 
 namespace keltor {
 
-bool ControllerLink::accept(int64_t identity)
+bool ControllerLink::accept(int64_t identity, int64_t controllerSerial)
 {
-    Steinberg::Vst::Controller* found = ControllerRegistry::find(identity);
+    Steinberg::Vst::Controller* found = ControllerRegistry::find(identity, controllerSerial);
     if (found == nullptr) {
         return false;
     }
-    if (found != controller) {
+    if (found != get()) {
         drop();
         controller = found;
+        serial = controllerSerial;
     }
+    found->linkProcessorIdle(idle);
     return true;
 }
 
@@ -23,13 +25,15 @@ void ControllerLink::drop()
 {
     if (Steinberg::Vst::Controller* linked = get()) {
         linked->unlinkProcessorFlags(busFlags, statusFlags);
+        linked->unlinkProcessorIdle(idle);
     }
     controller = nullptr;
+    serial = 0;
 }
 
 Steinberg::Vst::Controller* ControllerLink::get() const
 {
-    return ControllerRegistry::contains(controller) ? controller : nullptr;
+    return ControllerRegistry::contains(controller, serial) ? controller : nullptr;
 }
 
 void ControllerLink::handFlagWords() const

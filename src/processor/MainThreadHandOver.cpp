@@ -18,7 +18,7 @@ void MainThreadHandOver::beginFilling()
     }
 }
 
-void MainThreadHandOver::postState(const PlainValues& values)
+void MainThreadHandOver::postState(const PlainValues& values, uint64_t serial)
 {
     beginFilling();
     if (request.hasState && request.clearAfter) {
@@ -27,6 +27,7 @@ void MainThreadHandOver::postState(const PlainValues& values)
         request.clearAfter = false;
     }
     request.state = values;
+    request.stateSerial = serial;
     request.hasState = true;
     endFilling();
 }
@@ -40,22 +41,6 @@ void MainThreadHandOver::postClear()
         request.clearBefore = true;
     }
     endFilling();
-}
-
-bool MainThreadHandOver::copyPendingState(PlainValues& values)
-{
-    uint32_t current = status.load(std::memory_order_acquire);
-    if (current == Empty) {
-        return false;
-    }
-    beginFilling();
-    const bool pending = request.hasState;
-    if (pending) {
-        values = request.state;
-    }
-    // Leave the mailbox as found: ready when it held a request, else empty.
-    status.store(request.clearBefore || pending || request.clearAfter ? Ready : Empty, std::memory_order_release);
-    return pending;
 }
 
 } // namespace keltor

@@ -7,7 +7,8 @@
 // simply left for the next block. The main thread waits only while the audio
 // thread is in the middle of taking the mailbox (a few microseconds of work).
 // Requests posted before the audio thread comes round are merged, keeping their
-// order: a clear, then the latest state, then a clear.
+// order: a clear, then the latest state, then a clear. Each state carries the
+// serial the main thread gave it, so the owner can publish which one it applied.
 #pragma once
 
 #include "processor/ProcessorState.h"
@@ -22,15 +23,14 @@ struct HandOverRequest {
     bool hasState = false;
     bool clearAfter = false;
     PlainValues state {};
+    uint64_t stateSerial = 0;
 };
 
 class MainThreadHandOver {
 public:
     // Main thread.
-    void postState(const PlainValues& values);
+    void postState(const PlainValues& values, uint64_t serial);
     void postClear();
-    // The state still waiting in the mailbox, if there is one.
-    bool copyPendingState(PlainValues& values);
 
     // The thread that owns the engine: runs `apply` on the pending request and
     // empties the mailbox. False (and `apply` not called) when nothing is ready.

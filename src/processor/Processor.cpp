@@ -37,10 +37,9 @@ SpeakerArrangement supportedArrangement(SpeakerArrangement requested)
 } // namespace
 
 Processor::Processor()
-    : controller(&busFlags, &statusFlags)
+    : controller(&busFlags, &statusFlags, this)
     , floatEngine(values.data(), values.data() + keltor::kFirstSettingId)
     , doubleEngine(values.data(), values.data() + keltor::kFirstSettingId)
-    , mainThread(std::this_thread::get_id())
 {
     setControllerClass(keltor::ControllerUID);
     values[keltor::FactoryPreset] = 0.0;
@@ -50,7 +49,7 @@ Processor::Processor()
                                                : keltor::ParameterTable[static_cast<size_t>(id)].defaultValue;
         withEngine([id](auto& engine) { engine.applyParameter(id); });
     }
-    publishedValues.store(values);
+    publishedValues.store(values, appliedStateSerial);
 }
 
 Processor::~Processor() = default;
@@ -67,6 +66,9 @@ tresult PLUGIN_API Processor::initialize(FUnknown* context)
     }
     addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo);
     addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
+    // Where the host offers a run loop, latency changes found by the audio thread
+    // reach the host within one interval, whatever else the host calls.
+    latencyTimer.start(context, kLatencyReportIntervalMs, [this] { reportPendingLatency(); });
     return kResultOk;
 }
 
@@ -75,6 +77,7 @@ tresult PLUGIN_API Processor::terminate()
     if (active) {
         setActive(false);
     }
+    latencyTimer.stop();
     controller.drop();
     return AudioEffect::terminate();
 }
@@ -93,12 +96,15 @@ tresult PLUGIN_API Processor::notify(IMessage* message)
     if (message == nullptr) {
         return kInvalidArgument;
     }
+    reportPendingLatency();
     if (messageIdIs(*message, keltor::kAddressMessageId)) {
         IAttributeList* attributes = message->getAttributes();
         int64 identity = 0;
+        int64 serial = 0;
         if (peerConnection && attributes != nullptr
-            && attributes->getInt(keltor::kControllerAttribute, identity) == kResultOk) {
-            controller.accept(identity);
+            && attributes->getInt(keltor::kControllerAttribute, identity) == kResultOk
+            && attributes->getInt(keltor::kControllerSerialAttribute, serial) == kResultOk) {
+            controller.accept(identity, serial);
         }
         reportPendingLatency();
         return kResultOk;
@@ -128,6 +134,7 @@ tresult PLUGIN_API Processor::notify(IMessage* message)
 tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                  SpeakerArrangement* outputs, int32 numOuts)
 {
+    reportPendingLatency();
     // One input and one output bus, changed only while the audio side is off.
     if (numIns != 1 || numOuts != 1 || inputs == nullptr || outputs == nullptr || active) {
         return kResultFalse;
@@ -230,13 +237,10 @@ tresult PLUGIN_API Processor::setActive(TBool state)
 tresult PLUGIN_API Processor::setProcessing(TBool state)
 {
     if (!state) {
+        reportPendingLatency();
         return kResultOk;
     }
-    // Hosts may call this on the audio thread: the controller is touched only
-    // from the main thread.
-    if (isMainThread()) {
-        controller.handFlagWords();
-    }
+    controller.handFlagWords();
     if (busFlagsKnown == 0) {
         takeBusFlagsFromBuses();
     }
@@ -246,9 +250,7 @@ tresult PLUGIN_API Processor::setProcessing(TBool state)
             publish(engine);
         }
     });
-    if (isMainThread()) {
-        reportPendingLatency();
-    }
+    reportPendingLatency();
     return kResultOk;
 }
 
@@ -267,15 +269,17 @@ tresult PLUGIN_API Processor::setState(IBStream* state)
     if (state == nullptr) {
         return kResultFalse;
     }
-    keltor::PlainValues incoming = publishedValues.load();
+    keltor::PlainValues incoming = publishedValues.load().values;
     if (!keltor::readProcessorState(*state, incoming)) {
         return kResultFalse;
     }
+    lastStateSet = incoming;
+    ++stateSerial;
     if (active) {
-        handOver.postState(incoming);
+        handOver.postState(incoming, stateSerial);
     } else {
         withEngine([&](auto& engine) {
-            applyState(engine, incoming);
+            applyState(engine, incoming, stateSerial);
             publish(engine);
         });
     }
@@ -288,16 +292,26 @@ tresult PLUGIN_API Processor::getState(IBStream* state)
     if (state == nullptr) {
         return kResultFalse;
     }
-    keltor::PlainValues current {};
-    if (!handOver.copyPendingState(current)) {
-        current = publishedValues.load();
-    }
+    // Until the owner of the engine has applied and published the last state set
+    // here, that state is the current one; from then on the published values are,
+    // with whatever the audio thread changed after it.
+    const keltor::PublishedSnapshot published = publishedValues.load();
+    const keltor::PlainValues& current = published.stateSerial == stateSerial ? published.values : lastStateSet;
     reportPendingLatency();
     return keltor::writeProcessorState(*state, current) ? kResultOk : kResultFalse;
 }
 
+void Processor::onMainThreadIdle()
+{
+    reportPendingLatency();
+}
+
 void Processor::reportPendingLatency()
 {
+    // A change that finds no component handler yet stays marked for a later call.
+    if (!latency.hasChange()) {
+        return;
+    }
     IComponentHandler* handler = controller.componentHandler();
     if (handler != nullptr && latency.takeChange()) {
         handler->restartComponent(kLatencyChanged);

@@ -3,34 +3,41 @@
 // runs), the flag words the controller and editor read, and the host's
 // life-cycle, state, message and block calls.
 //
-// Threads: the host calls process (and possibly setProcessing) on its audio
-// thread, everything else on its main thread. While the component is active the
-// audio thread owns the engine: a state or a "Clear" that arrives on the main
-// thread is handed over and applied at the start of the next block (factory
-// presets arrive as parameter changes of a block, on the audio thread already).
-// The main thread reads values and latency from copies the owner publishes, and
-// it alone calls restartComponent, for every latency change the owner marks.
+// Threads: the host calls process on its audio thread, everything else on its
+// main thread (whichever thread built the processor). While the component is
+// active the audio thread owns the engine: a state or a "Clear" that arrives on
+// the main thread is handed over and applied at the start of the next block
+// (factory presets arrive as parameter changes of a block, on the audio thread
+// already). The main thread reads values and latency from copies the owner
+// publishes, answers getState with a state it set until the owner has published
+// it, and it alone calls restartComponent, for every latency change the owner
+// marks: from a timer on the host's run loop where the host offers one, and at
+// every main-thread call into the processor (onMainThreadIdle included).
 #pragma once
 
 #include "controller/ProcessorFlags.h"
+#include "controller/ProcessorIdle.h"
 #include "dsp/engine/CKeltorDSP.h"
 #include "processor/ControllerLink.h"
 #include "processor/CyclicClearTimer.h"
 #include "processor/LatencyReport.h"
 #include "processor/MainThreadHandOver.h"
+#include "processor/MainThreadTimer.h"
 #include "processor/ProcessorState.h"
 #include "processor/PublishedValues.h"
 #include "sdk/AudioEffect.h"
 
 #include <atomic>
 #include <cstdint>
-#include <thread>
 
 namespace Steinberg {
 namespace Vst {
 
-class Processor : public AudioEffect {
+class Processor : public AudioEffect, public keltor::ProcessorIdle {
 public:
+    // How often the run-loop timer looks for a latency change to report.
+    static constexpr uint32 kLatencyReportIntervalMs = 50;
+
     Processor();
     ~Processor() override;
 
@@ -63,6 +70,10 @@ public:
     // The system time drives the Cyclic Clear Caches timer.
     uint32 PLUGIN_API getProcessContextRequirements() SMTG_OVERRIDE;
 
+    //--- ProcessorIdle (main thread; the controller calls it from the editor's idle)
+    // Reports a latency change the audio thread has found, if any.
+    void onMainThreadIdle() override;
+
 private:
     // The engine of the current sample size: double for 64-bit set-ups, else float.
     template <typename Operation>
@@ -80,7 +91,7 @@ private:
     template <typename T>
     void storeAndApply(keltor::CKeltorDSP<T>& engine, int32 id, double plain) noexcept;
     template <typename T>
-    void applyState(keltor::CKeltorDSP<T>& engine, const keltor::PlainValues& state) noexcept;
+    void applyState(keltor::CKeltorDSP<T>& engine, const keltor::PlainValues& state, uint64_t serial) noexcept;
     template <typename T>
     void applyHandOver(keltor::CKeltorDSP<T>& engine, const keltor::HandOverRequest& request) noexcept;
     template <typename T>
@@ -91,6 +102,8 @@ private:
     void pushAllValues(keltor::CKeltorDSP<T>& engine) noexcept;
     template <typename T>
     void publish(keltor::CKeltorDSP<T>& engine) noexcept;
+    template <typename T>
+    void publishLatency(keltor::CKeltorDSP<T>& engine) noexcept;
 
     // The block path (ProcessorBlock.cpp).
     template <typename T>
@@ -102,7 +115,6 @@ private:
     void reportPendingLatency();
     void takeBusFlagsFromBuses();
     void renameBuses();
-    bool isMainThread() const noexcept { return std::this_thread::get_id() == mainThread; }
 
     keltor::ControllerLink controller;
     keltor::FlagWord busFlagsKnown = 0;
@@ -118,11 +130,17 @@ private:
     keltor::MainThreadHandOver handOver;
     keltor::PublishedValues publishedValues;
     keltor::LatencyReport latency;
+    keltor::MainThreadTimer latencyTimer;
     std::atomic<bool> active {false};
     // The sample size whose engine has received every value so far.
     int32 engineSampleSize = kSample32;
     bool valuesChanged = false;
-    std::thread::id mainThread;
+    // Serial of the last state the owner of the engine applied (published with the values).
+    uint64_t appliedStateSerial = 0;
+    // Main thread: the last state set and its serial, what getState answers
+    // until the owner of the engine has applied and published it.
+    uint64_t stateSerial = 0;
+    keltor::PlainValues lastStateSet {};
 };
 
 } // namespace Vst

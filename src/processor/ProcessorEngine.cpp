@@ -31,10 +31,7 @@ void Processor::clearAndReportLatency(keltor::CKeltorDSP<T>& engine) noexcept
 {
     engine.applyPendingChanges();
     engine.resetStageStates();
-    if (engine.takeLatencyChanged()) {
-        latency.publish(reportedLatency(engine, values[keltor::LatencyNotification]));
-        latency.markChanged();
-    }
+    publishLatency(engine);
     runFlags |= keltor::RunFlags::ChainIdle;
 }
 
@@ -51,12 +48,13 @@ void Processor::storeAndApply(keltor::CKeltorDSP<T>& engine, int32 id, double pl
 }
 
 template <typename T>
-void Processor::applyState(keltor::CKeltorDSP<T>& engine, const keltor::PlainValues& state) noexcept
+void Processor::applyState(keltor::CKeltorDSP<T>& engine, const keltor::PlainValues& state, uint64_t serial) noexcept
 {
     for (int32 id = 1; id < keltor::kParameterCount; ++id) {
         values[static_cast<size_t>(id)] = state[static_cast<size_t>(id)];
         engine.applyParameter(id);
     }
+    appliedStateSerial = serial;
     valuesChanged = true;
 }
 
@@ -67,7 +65,7 @@ void Processor::applyHandOver(keltor::CKeltorDSP<T>& engine, const keltor::HandO
         clearAndReportLatency(engine);
     }
     if (request.hasState) {
-        applyState(engine, request.state);
+        applyState(engine, request.state, request.stateSerial);
     }
     if (request.clearAfter && engine.isSetUp()) {
         clearAndReportLatency(engine);
@@ -114,29 +112,41 @@ template <typename T>
 void Processor::publish(keltor::CKeltorDSP<T>& engine) noexcept
 {
     if (valuesChanged) {
-        publishedValues.store(values);
+        publishedValues.store(values, appliedStateSerial);
         valuesChanged = false;
     }
+    publishLatency(engine);
+}
+
+template <typename T>
+void Processor::publishLatency(keltor::CKeltorDSP<T>& engine) noexcept
+{
+    // The figure itself tells whether the host must hear of a change: it also
+    // moves with settings that leave the engine's delay alone (Latency Notification).
+    static_cast<void>(engine.takeLatencyChanged());
     latency.publish(reportedLatency(engine, values[keltor::LatencyNotification]));
 }
 
 template void Processor::clearAndReportLatency<float>(keltor::CKeltorDSP<float>&) noexcept;
 template void Processor::storeAndApply<float>(keltor::CKeltorDSP<float>&, int32, double) noexcept;
-template void Processor::applyState<float>(keltor::CKeltorDSP<float>&, const keltor::PlainValues&) noexcept;
+template void Processor::applyState<float>(keltor::CKeltorDSP<float>&, const keltor::PlainValues&, uint64_t) noexcept;
 template void Processor::applyHandOver<float>(keltor::CKeltorDSP<float>&, const keltor::HandOverRequest&) noexcept;
 template void Processor::onParameterChange<float>(keltor::CKeltorDSP<float>&, ParamID, ParamValue) noexcept;
 template void Processor::loadFactoryPreset<float>(keltor::CKeltorDSP<float>&, int32) noexcept;
 template void Processor::pushAllValues<float>(keltor::CKeltorDSP<float>&) noexcept;
 template void Processor::publish<float>(keltor::CKeltorDSP<float>&) noexcept;
+template void Processor::publishLatency<float>(keltor::CKeltorDSP<float>&) noexcept;
 
 template void Processor::clearAndReportLatency<double>(keltor::CKeltorDSP<double>&) noexcept;
 template void Processor::storeAndApply<double>(keltor::CKeltorDSP<double>&, int32, double) noexcept;
-template void Processor::applyState<double>(keltor::CKeltorDSP<double>&, const keltor::PlainValues&) noexcept;
+template void Processor::applyState<double>(keltor::CKeltorDSP<double>&, const keltor::PlainValues&,
+                                            uint64_t) noexcept;
 template void Processor::applyHandOver<double>(keltor::CKeltorDSP<double>&, const keltor::HandOverRequest&) noexcept;
 template void Processor::onParameterChange<double>(keltor::CKeltorDSP<double>&, ParamID, ParamValue) noexcept;
 template void Processor::loadFactoryPreset<double>(keltor::CKeltorDSP<double>&, int32) noexcept;
 template void Processor::pushAllValues<double>(keltor::CKeltorDSP<double>&) noexcept;
 template void Processor::publish<double>(keltor::CKeltorDSP<double>&) noexcept;
+template void Processor::publishLatency<double>(keltor::CKeltorDSP<double>&) noexcept;
 
 } // namespace Vst
 } // namespace Steinberg

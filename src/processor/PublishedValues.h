@@ -1,7 +1,12 @@
 // A copy of the processor's plain values that the main thread may read at any
 // time (getState) while the audio thread owns and changes the values themselves.
-// The owner of the values stores them here after each change; each value is
-// read and written whole.
+// The owner of the values stores them here after each change, together with the
+// serial of the last component state it has applied, so the main thread can tell
+// whether a state it set has been taken yet.
+//
+// A sequence lock: the writer (the one owner of the values) never waits; a
+// reader retries while a store is under way, so it always sees one whole store,
+// never half of one and half of the next.
 #pragma once
 
 #include "processor/ProcessorState.h"
@@ -9,29 +14,56 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <thread>
 
 namespace keltor {
 
+struct PublishedSnapshot {
+    PlainValues values {};
+    // The serial of the last main-thread state applied before this store.
+    uint64_t stateSerial = 0;
+};
+
 class PublishedValues {
 public:
-    void store(const PlainValues& values) noexcept
+    // Owner of the values.
+    void store(const PlainValues& values, uint64_t stateSerial) noexcept
     {
+        const uint64_t begin = sequence.load(std::memory_order_relaxed);
+        sequence.store(begin + 1, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
         for (std::size_t id = 0; id < values.size(); ++id) {
             published[id].store(values[id], std::memory_order_relaxed);
         }
+        serial.store(stateSerial, std::memory_order_relaxed);
+        sequence.store(begin + 2, std::memory_order_release);
     }
 
-    PlainValues load() const noexcept
+    // Any thread.
+    PublishedSnapshot load() const noexcept
     {
-        PlainValues values {};
-        for (std::size_t id = 0; id < values.size(); ++id) {
-            values[id] = published[id].load(std::memory_order_relaxed);
+        PublishedSnapshot snapshot;
+        for (;;) {
+            const uint64_t begin = sequence.load(std::memory_order_acquire);
+            if ((begin & 1) == 0) {
+                for (std::size_t id = 0; id < snapshot.values.size(); ++id) {
+                    snapshot.values[id] = published[id].load(std::memory_order_relaxed);
+                }
+                snapshot.stateSerial = serial.load(std::memory_order_relaxed);
+                std::atomic_thread_fence(std::memory_order_acquire);
+                if (sequence.load(std::memory_order_relaxed) == begin) {
+                    return snapshot;
+                }
+            }
+            std::this_thread::yield();
         }
-        return values;
     }
 
 private:
+    std::atomic<uint64_t> sequence {0};
     std::array<std::atomic<double>, kParameterCount> published {};
+    std::atomic<uint64_t> serial {0};
 };
 
 } // namespace keltor

@@ -67,13 +67,19 @@ TEST(AddressMessageTest, StateHandOverIntroducesTheControllerUntilTheProcessorLi
 
     const host::RecordedMessage& address = harness->peer().messages().front();
     ASSERT_TRUE(address.attributesRead);
-    ASSERT_EQ(address.attributes.size(), 1u);
+    ASSERT_EQ(address.attributes.size(), 2u);
     const auto identity = address.attributes.find("Controller");
     ASSERT_NE(identity, address.attributes.end());
     ASSERT_TRUE(std::holds_alternative<int64_t>(identity->second));
     EXPECT_NE(std::get<int64_t>(identity->second), 0);
     EXPECT_EQ(std::get<int64_t>(harness->peer().messages().back().attributes.at("Controller")),
               std::get<int64_t>(identity->second));
+    const auto serial = address.attributes.find("ControllerSerial");
+    ASSERT_NE(serial, address.attributes.end());
+    ASSERT_TRUE(std::holds_alternative<int64_t>(serial->second));
+    EXPECT_GT(std::get<int64_t>(serial->second), 0);
+    EXPECT_EQ(std::get<int64_t>(harness->peer().messages().back().attributes.at("ControllerSerial")),
+              std::get<int64_t>(serial->second));
 }
 
 TEST(AddressMessageTest, IdentityNamesTheLiveController)
@@ -82,8 +88,10 @@ TEST(AddressMessageTest, IdentityNamesTheLiveController)
     ASSERT_TRUE(harness);
     harness->controller().setComponentState(nullptr);
     ASSERT_EQ(harness->messageIds(), std::vector<std::string>{"Address"});
-    const auto identity = std::get<int64_t>(harness->peer().messages().front().attributes.at("Controller"));
-    EXPECT_EQ(ControllerRegistry::find(identity), harness->local());
+    const auto& attributes = harness->peer().messages().front().attributes;
+    const auto identity = std::get<int64_t>(attributes.at("Controller"));
+    const auto serial = std::get<int64_t>(attributes.at("ControllerSerial"));
+    EXPECT_EQ(ControllerRegistry::find(identity, serial), harness->local());
 }
 
 TEST(AddressMessageTest, NoAddressOnceLinkedAndAgainAfterDisconnect)

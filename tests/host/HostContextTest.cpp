@@ -1,4 +1,5 @@
 #include "host/HostContext.h"
+#include "host/RunLoop.h"
 #include "host/Text.h"
 
 #include "pluginterfaces/base/smartpointer.h"
@@ -35,6 +36,22 @@ TEST(HostContext, HandsOutItsInterfaceSupport)
     void* object = &host;
     EXPECT_EQ(host.queryInterface(Vst::IComponent::iid, &object), kResultFalse);
     EXPECT_EQ(object, nullptr);
+}
+
+TEST(HostContext, HandsOutARunLoopOnlyWhenOneIsOffered)
+{
+    HostContext host;
+    void* object = &host;
+    EXPECT_EQ(host.queryInterface(Linux::IRunLoop::iid, &object), kResultFalse);
+    EXPECT_EQ(object, nullptr);
+
+    RunLoop loop;
+    host.offerRunLoop(&loop);
+    FUnknownPtr<Linux::IRunLoop> offered(&host);
+    EXPECT_EQ(offered.getInterface(), &loop);
+
+    host.offerRunLoop(nullptr);
+    EXPECT_FALSE(FUnknownPtr<Linux::IRunLoop>(&host));
 }
 
 TEST(HostContext, CreatesMessagesWithAttributes)

@@ -1,13 +1,15 @@
 // The host's main thread loads states, sends "Clear" and asks for the state
 // while its audio thread processes blocks that load factory presets and move
 // levels. Run under ThreadSanitizer in CI: any unsynchronised access between the
-// two threads is a failure there. Here: no crash, only valid values, and the
-// last state loaded is the one in effect once audio stops.
+// two threads is a failure there. Here: no crash, only valid values, the main
+// thread reads back exactly the state it set, whenever the audio thread takes
+// it, and the last state loaded is the one in effect once audio stops.
 #include "BundleProcessor.h"
 
 #include "params/FactoryPresets.h"
 #include "params/ParameterTable.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -105,6 +107,85 @@ TEST_F(ConcurrencyTest, MainThreadRequestsWhileAudioRunsAreHandedOver)
     EXPECT_EQ(plugin->saveState(), last);
     plugin->stop();
     EXPECT_EQ(plugin->saveState(), last);
+}
+
+// A host saves right after loading a state (a preset load, an undo) while its
+// audio thread runs flat out: every save must hold the state just loaded, before
+// and after the audio thread has taken it, with a "Clear" in between or not.
+TEST_F(ConcurrencyTest, TheStateJustLoadedIsTheStateSavedWhileAudioRuns)
+{
+    ProcessingSetUp setUp;
+    ASSERT_EQ(plugin->prepare(setUp), kResultOk);
+
+    std::atomic<bool> running {true};
+    std::atomic<int> blocks {0};
+    std::thread audio([&] {
+        host::ProcessBlock<float> block(2, 2, 512, 48000.0);
+        for (int index = 0; running.load(); ++index) {
+            fillTone(block.input(0), 512, index * 512);
+            fillTone(block.input(1), 512, index * 512);
+            processBlock(plugin->processor(), block, 512);
+            ++blocks;
+        }
+    });
+
+    constexpr int kTries = 1000;
+    int staleRightAfter = 0;
+    int staleAfterClear = 0;
+    int staleOnceTaken = 0;
+    for (int round = 0; round < kTries; ++round) {
+        const std::vector<uint8_t> loaded = encodeState(presetState(round % 7 + 1, round));
+        ASSERT_EQ(plugin->loadState(loaded), kResultOk);
+        if (round % 2 == 1) {
+            // Save while the audio thread is early in its next block, when it
+            // may just have taken the state.
+            const int seen = blocks.load();
+            while (blocks.load() == seen) {
+                std::this_thread::yield();
+            }
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(round % 7 * 5);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        }
+        staleRightAfter += plugin->saveState() != loaded ? 1 : 0;
+        if (round % 4 == 0) {
+            EXPECT_EQ(plugin->sendMessage("Clear"), kResultOk);
+            staleAfterClear += plugin->saveState() != loaded ? 1 : 0;
+        }
+        if (round % 50 == 0) {
+            // Two more blocks: the audio thread has taken and published it.
+            const int seen = blocks.load();
+            while (blocks.load() < seen + 2) {
+                std::this_thread::yield();
+            }
+            staleOnceTaken += plugin->saveState() != loaded ? 1 : 0;
+        }
+    }
+    running = false;
+    audio.join();
+    EXPECT_EQ(staleRightAfter, 0) << staleRightAfter << " of " << kTries << " saves right after a load differ";
+    EXPECT_EQ(staleAfterClear, 0) << staleAfterClear << " saves after a load and a \"Clear\" differ";
+    EXPECT_EQ(staleOnceTaken, 0) << staleOnceTaken << " saves once the audio thread took the state differ";
+}
+
+// What the audio thread changes after taking a state (here a level automated in
+// the next block) is saved from then on: the state loaded does not stick.
+TEST_F(ConcurrencyTest, AudioThreadChangesAfterALoadedStateAreSaved)
+{
+    ProcessingSetUp setUp;
+    ASSERT_EQ(plugin->prepare(setUp), kResultOk);
+    host::ProcessBlock<float> block(2, 2, 512, 48000.0);
+    const StateItems loaded = presetState(3, 5);
+    ASSERT_EQ(plugin->loadState(encodeState(loaded)), kResultOk);
+    ASSERT_EQ(processBlock(plugin->processor(), block, 512), kResultOk);
+    EXPECT_EQ(plugin->stateItems(), loaded);
+
+    block.inputChanges().addChange(Output, 0, 0.25);
+    ASSERT_EQ(processBlock(plugin->processor(), block, 512), kResultOk);
+    StateItems expected = loaded;
+    const ParameterSpec& output = ParameterTable[Output];
+    expected[Output] = 0.25 * (output.maxValue - output.minValue) + output.minValue;
+    EXPECT_EQ(plugin->stateItems(), expected);
 }
 
 } // namespace

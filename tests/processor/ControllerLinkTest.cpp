@@ -6,6 +6,9 @@
 #include "controller/ControllerRegistry.h"
 #include "controller/KeltorController.h"
 #include "host/HostContext.h"
+#include "host/ProcessBlock.h"
+#include "host/RecordingComponentHandler.h"
+#include "params/ParameterIds.h"
 #include "processor/Processor.h"
 
 #include "pluginterfaces/base/smartpointer.h"
@@ -14,7 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <memory>
+#include <new>
 #include <optional>
+#include <thread>
+#include <utility>
 
 namespace keltor {
 namespace {
@@ -58,14 +66,23 @@ protected:
         ASSERT_EQ(controller->setComponentState(stream), kResultOk);
     }
 
-    tresult sendAddress(std::optional<int64> identity)
+    // "Address" with the attributes given (none when empty).
+    tresult sendAddress(std::optional<int64> identity, std::optional<int64> serial)
     {
         IPtr<IMessage> message = owned(allocateMessage(&host));
         message->setMessageID("Address");
         if (identity) {
             message->getAttributes()->setInt("Controller", *identity);
         }
+        if (serial) {
+            message->getAttributes()->setInt("ControllerSerial", *serial);
+        }
         return processor->notify(message);
+    }
+
+    tresult sendAddressOf(const Controller* from)
+    {
+        return sendAddress(ControllerRegistry::identityOf(from), ControllerRegistry::serialOf(from));
     }
 
     tresult arrange(SpeakerArrangement input, SpeakerArrangement output)
@@ -75,7 +92,37 @@ protected:
         return processor->setBusArrangements(inputs, 1, outputs, 1);
     }
 
+    // Set up and processing at 48 kHz, blocks of 512.
+    void startProcessing()
+    {
+        ProcessSetup setUp {kRealtime, kSample32, 512, 48000.0};
+        ASSERT_EQ(processor->setupProcessing(setUp), kResultOk);
+        ASSERT_EQ(processor->setActive(true), kResultOk);
+        ASSERT_EQ(processor->setProcessing(true), kResultOk);
+    }
+
+    // One silent block that sets SRC Phase to "Linear Phase": the latency goes
+    // from 3 to 32 samples in that block.
+    void processSrcPhaseChange()
+    {
+        host::ProcessBlock<float> block(2, 2, 512, 48000.0);
+        block.inputChanges().addChange(SrcPhase, 0, 1.0);
+        ASSERT_TRUE(block.setBlockSize(512));
+        ASSERT_EQ(processor->process(block.data()), kResultOk);
+        ASSERT_EQ(processor->getLatencySamples(), 32u);
+    }
+
+    size_t latencyRestarts() const
+    {
+        size_t count = 0;
+        for (const host::HandlerCall& call : handler->calls()) {
+            count += call.kind == host::HandlerCall::Kind::RestartComponent && (call.flags & kLatencyChanged) != 0;
+        }
+        return count;
+    }
+
     host::HostContext host;
+    IPtr<host::RecordingComponentHandler> handler = owned(new host::RecordingComponentHandler);
     IPtr<Processor> processor;
     IPtr<KeltorController> controller;
 };
@@ -117,9 +164,57 @@ TEST_F(ControllerLinkTest, ProcessingOnHandsTheFlagWordsToo)
     processor->setActive(false);
 }
 
+// Hosts may build plug-ins on a worker thread and call them from their main
+// thread afterwards: the flag words and the latency still reach the controller.
+TEST_F(ControllerLinkTest, AProcessorBuiltOnAnotherThreadLinksAndReportsAllTheSame)
+{
+    processor->terminate();
+    std::thread([this] { processor = owned(new Processor); }).join();
+    ASSERT_EQ(processor->initialize(&host), kResultOk);
+    ASSERT_EQ(controller->setComponentHandler(handler), kResultOk);
+    connect();
+    handStateToController();
+    startProcessing();
+    ASSERT_NE(controller->getBusFlags(), nullptr);
+    EXPECT_EQ(*controller->getBusFlags(), BusFlagStereoInput | BusFlagStereoOutput);
+
+    const size_t restarts = latencyRestarts();
+    processSrcPhaseChange();
+    EXPECT_EQ(processor->setProcessing(false), kResultOk);
+    EXPECT_EQ(latencyRestarts(), restarts + 1);
+    processor->setActive(false);
+}
+
+// The editor's idle reaches the processor through the controller: a latency
+// change found by the audio thread is reported from there.
+TEST_F(ControllerLinkTest, TheEditorsIdleReportsALatencyChange)
+{
+    ASSERT_EQ(controller->setComponentHandler(handler), kResultOk);
+    controller->onEditorIdle();
+    connect();
+    handStateToController();
+    startProcessing();
+    const size_t restarts = latencyRestarts();
+    processSrcPhaseChange();
+    EXPECT_EQ(latencyRestarts(), restarts);
+    controller->onEditorIdle();
+    EXPECT_EQ(latencyRestarts(), restarts + 1);
+    controller->onEditorIdle();
+    EXPECT_EQ(latencyRestarts(), restarts + 1);
+
+    // Once the link is gone the controller no longer reaches the processor.
+    processor->setActive(false);
+    ASSERT_EQ(processor->disconnect(controller), kResultOk);
+    ASSERT_EQ(controller->disconnect(processor), kResultOk);
+    controller->onEditorIdle();
+    processor = nullptr;
+    controller->onEditorIdle();
+    EXPECT_EQ(latencyRestarts(), restarts + 1);
+}
+
 TEST_F(ControllerLinkTest, AddressIsIgnoredWithoutAConnection)
 {
-    EXPECT_EQ(sendAddress(ControllerRegistry::identityOf(controller)), kResultOk);
+    EXPECT_EQ(sendAddressOf(controller), kResultOk);
     ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
     EXPECT_EQ(controller->getBusFlags(), nullptr);
 }
@@ -128,18 +223,28 @@ TEST_F(ControllerLinkTest, AddressIsIgnoredUnlessItNamesALiveController)
 {
     connect();
     int64 gone = 0;
+    int64 goneSerial = 0;
     {
         IPtr<KeltorController> other = owned(new KeltorController);
         gone = ControllerRegistry::identityOf(other);
+        goneSerial = ControllerRegistry::serialOf(other);
     }
-    for (const std::optional<int64>& identity : {std::optional<int64>(), std::optional<int64>(0),
-                                                 std::optional<int64>(12345), std::optional<int64>(gone)}) {
-        EXPECT_EQ(sendAddress(identity), kResultOk);
+    const int64 address = ControllerRegistry::identityOf(controller);
+    const int64 serial = ControllerRegistry::serialOf(controller);
+    using Attribute = std::optional<int64>;
+    const std::pair<Attribute, Attribute> forged[] = {
+        {Attribute(), Attribute()},   {Attribute(0), Attribute(serial)}, {Attribute(12345), Attribute(serial)},
+        {Attribute(gone), Attribute(goneSerial)}, {Attribute(address), Attribute()},
+        {Attribute(address), Attribute(0)},       {Attribute(address), Attribute(goneSerial)},
+        {Attribute(address), Attribute(serial + 1)}, {Attribute(), Attribute(serial)},
+    };
+    for (const auto& [identity, serialAttribute] : forged) {
+        EXPECT_EQ(sendAddress(identity, serialAttribute), kResultOk);
     }
     ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
     EXPECT_EQ(controller->getBusFlags(), nullptr);
 
-    EXPECT_EQ(sendAddress(ControllerRegistry::identityOf(controller)), kResultOk);
+    EXPECT_EQ(sendAddress(address, serial), kResultOk);
     ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
     EXPECT_NE(controller->getBusFlags(), nullptr);
 }
@@ -175,6 +280,7 @@ TEST_F(ControllerLinkTest, TerminateAndDestructionTakeTheFlagWordsBack)
     IPtr<IMessage> message = owned(allocateMessage(&host));
     message->setMessageID("Address");
     message->getAttributes()->setInt("Controller", ControllerRegistry::identityOf(controller));
+    message->getAttributes()->setInt("ControllerSerial", ControllerRegistry::serialOf(controller));
     ASSERT_EQ(second->notify(message), kResultOk);
     SpeakerArrangement stereo[] = {SpeakerArr::kStereo};
     ASSERT_EQ(second->setBusArrangements(stereo, 1, stereo, 1), kResultTrue);
@@ -197,6 +303,42 @@ TEST_F(ControllerLinkTest, AControllerThatGoesAwayIsNeverReachedAgain)
     IPtr<IMessage> clear = owned(allocateMessage(&host));
     clear->setMessageID("Clear");
     EXPECT_EQ(processor->notify(clear), kResultOk);
+}
+
+// A controller built at the address of a destroyed one is a different controller:
+// neither an old "Address" nor a link made before reaches it.
+TEST_F(ControllerLinkTest, ANewControllerAtADestroyedOnesAddressIsNotLinked)
+{
+    struct alignas(KeltorController) Storage {
+        std::byte bytes[sizeof(KeltorController)];
+    };
+    auto storage = std::make_unique<Storage>();
+    connect();
+
+    auto* first = new (storage->bytes) KeltorController;
+    const int64 address = ControllerRegistry::identityOf(first);
+    const int64 firstSerial = ControllerRegistry::serialOf(first);
+    ASSERT_EQ(sendAddress(address, firstSerial), kResultOk);
+    ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
+    ASSERT_NE(first->getBusFlags(), nullptr);
+    first->~KeltorController();
+
+    auto* second = new (storage->bytes) KeltorController;
+    ASSERT_EQ(ControllerRegistry::identityOf(second), address);
+    // The link made to the first one does not reach the second.
+    ASSERT_EQ(arrange(SpeakerArr::kMono, SpeakerArr::kStereo), kResultTrue);
+    EXPECT_EQ(second->getBusFlags(), nullptr);
+    // Nor does the first one's "Address" sent again.
+    EXPECT_EQ(sendAddress(address, firstSerial), kResultOk);
+    ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
+    EXPECT_EQ(second->getBusFlags(), nullptr);
+    // Its own "Address" does.
+    EXPECT_EQ(sendAddressOf(second), kResultOk);
+    ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
+    EXPECT_NE(second->getBusFlags(), nullptr);
+    processor->terminate();
+    EXPECT_EQ(second->getBusFlags(), nullptr);
+    second->~KeltorController();
 }
 
 TEST_F(ControllerLinkTest, MessagesWithoutIdOrAttributesAreSafe)

@@ -60,7 +60,7 @@ TEST_P(HandOverMergeTest, KeepsClearsAroundTheLatestState)
         if (*step == 'C') {
             handOver.postClear();
         } else {
-            handOver.postState(stateWith(*step - '0'));
+            handOver.postState(stateWith(*step - '0'), static_cast<uint64_t>(*step - '0'));
         }
     }
     EXPECT_EQ(takeAll(handOver), GetParam().applied);
@@ -69,19 +69,15 @@ TEST_P(HandOverMergeTest, KeepsClearsAroundTheLatestState)
 
 INSTANTIATE_TEST_SUITE_P(Sequences, HandOverMergeTest, ::testing::ValuesIn(kMergeCases));
 
-TEST(MainThreadHandOver, ThePendingStateReadsBackUntilTaken)
+TEST(MainThreadHandOver, TheLatestStateCarriesItsSerial)
 {
     MainThreadHandOver handOver;
-    PlainValues read {};
-    EXPECT_FALSE(handOver.copyPendingState(read));
+    handOver.postState(stateWith(3), 11);
     handOver.postClear();
-    EXPECT_FALSE(handOver.copyPendingState(read));
-    handOver.postState(stateWith(7));
-    ASSERT_TRUE(handOver.copyPendingState(read));
-    EXPECT_EQ(read, stateWith(7));
-    // Reading it did not take it.
-    EXPECT_EQ(takeAll(handOver), "CS7");
-    EXPECT_FALSE(handOver.copyPendingState(read));
+    handOver.postState(stateWith(4), 12);
+    uint64_t serial = 0;
+    ASSERT_TRUE(handOver.take([&](const HandOverRequest& request) { serial = request.stateSerial; }));
+    EXPECT_EQ(serial, 12u);
 }
 
 } // namespace

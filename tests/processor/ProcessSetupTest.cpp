@@ -1,6 +1,7 @@
 // Sample sizes, host rates, the tail and the latency the host is told.
 #include "BundleProcessor.h"
 
+#include "host/RunLoop.h"
 #include "params/ParameterIds.h"
 
 #include <cmath>
@@ -209,6 +210,21 @@ void PrintTo(const LatencyRow& row, std::ostream* out)
 
 class LatencyTest : public BundleProcessorTest, public ::testing::WithParamInterface<LatencyRow> {
 protected:
+    // The host offers a run loop, as Linux hosts do.
+    void SetUp() override
+    {
+        BundleProcessorTest::SetUp();
+        plugin.reset();
+        plugin = std::make_unique<BundleProcessor>(*module, &runLoop);
+    }
+
+    void TearDown() override
+    {
+        plugin.reset();
+        EXPECT_EQ(runLoop.timerCount(), 0u);
+        BundleProcessorTest::TearDown();
+    }
+
     size_t latencyRestarts()
     {
         size_t count = 0;
@@ -234,24 +250,41 @@ protected:
         EXPECT_EQ(plugin->processor().setupProcessing(setUp), kResultOk);
         return plugin->processor().getLatencySamples();
     }
+
+    host::RunLoop runLoop;
 };
 
+// Up Sampling and SRC Phase move while the host processes (silent blocks, so
+// each change applies in its block): the host learns each new latency from the
+// run loop's timer, with no other call into the plug-in, once per change.
 TEST_P(LatencyTest, FollowsRateUpSamplingAndPhaseAndEveryChangeIsReported)
 {
     const LatencyRow& row = GetParam();
-    uint32 previous = 0;
+    ProcessingSetUp setUp;
+    setUp.sampleRate = row.rate;
+    ASSERT_EQ(plugin->prepare(setUp), kResultOk);
+    host::ProcessBlock<float> block(2, 2, 512, row.rate);
+    const size_t restartsBefore = latencyRestarts();
+    uint32 previous = plugin->processor().getLatencySamples();
     size_t changes = 0;
     for (int upSampling = 0; upSampling < 4; ++upSampling) {
         for (int phase = 0; phase < 2; ++phase) {
+            SCOPED_TRACE("Up Sampling " + std::to_string(upSampling) + ", SRC Phase " + std::to_string(phase));
             const uint32 expected = phase == 0 ? row.minimumPhase[static_cast<size_t>(upSampling)]
                                                : row.linearPhase[static_cast<size_t>(upSampling)];
-            EXPECT_EQ(latencyFor(upSampling, phase, 1.0, 0.0), expected)
-                << "Up Sampling " << upSampling << ", SRC Phase " << phase;
+            block.inputChanges().addChange(UpSampling, 0, upSampling / 3.0);
+            block.inputChanges().addChange(SrcPhase, 0, phase);
+            ASSERT_EQ(processBlock(plugin->processor(), block, 512), kResultOk);
+            EXPECT_EQ(plugin->processor().getLatencySamples(), expected);
+            // process itself reports nothing; the timer does.
+            EXPECT_EQ(latencyRestarts() - restartsBefore, changes);
+            runLoop.advance(100);
             changes += expected != previous ? 1 : 0;
             previous = expected;
+            EXPECT_EQ(latencyRestarts() - restartsBefore, changes);
         }
     }
-    EXPECT_EQ(latencyRestarts(), changes);
+    EXPECT_GE(changes, 6u);
 }
 
 TEST_P(LatencyTest, IsZeroWithoutLatencyNotificationOrWhenBypassed)

@@ -51,10 +51,10 @@ StateItems defaultStateItems(double language)
     return items;
 }
 
-BundleProcessor::BundleProcessor(host::BundleModule& module)
+BundleProcessor::BundleProcessor(host::BundleModule& module, Linux::IRunLoop* runLoop)
 {
     std::string error;
-    instance = host::PluginInstance::create(module, error);
+    instance = host::PluginInstance::create(module, error, runLoop);
     if (!instance) {
         ADD_FAILURE() << error;
         throw std::runtime_error(error);

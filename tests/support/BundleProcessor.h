@@ -45,7 +45,8 @@ StateItems defaultStateItems(double language);
 
 class BundleProcessor {
 public:
-    explicit BundleProcessor(host::BundleModule& module);
+    // With `runLoop`, the host offers it to the plug-in (it must outlive this).
+    explicit BundleProcessor(host::BundleModule& module, Steinberg::Linux::IRunLoop* runLoop = nullptr);
     ~BundleProcessor();
 
     Steinberg::Vst::IComponent& component() const { return *instance->component(); }
