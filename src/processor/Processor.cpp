@@ -236,8 +236,9 @@ tresult PLUGIN_API Processor::setActive(TBool state)
 
 tresult PLUGIN_API Processor::setProcessing(TBool state)
 {
+    // Hosts may call this on their audio thread, where restartComponent must not be
+    // called: a latency change waits for the timer or the next main-thread call.
     if (!state) {
-        reportPendingLatency();
         return kResultOk;
     }
     controller.handFlagWords();
@@ -250,7 +251,6 @@ tresult PLUGIN_API Processor::setProcessing(TBool state)
             publish(engine);
         }
     });
-    reportPendingLatency();
     return kResultOk;
 }
 

@@ -138,7 +138,6 @@ const MainThreadCall kMainThreadCalls[] = {
     {"setState", [](BundleProcessor& plugin) { plugin.loadState(plugin.saveState()); }},
     {"notify Clear", [](BundleProcessor& plugin) { plugin.sendMessage("Clear"); }},
     {"notify other", [](BundleProcessor& plugin) { plugin.sendMessage("Hello"); }},
-    {"setProcessing off", [](BundleProcessor& plugin) { plugin.processor().setProcessing(false); }},
     {"setActive off", [](BundleProcessor& plugin) { plugin.component().setActive(false); }},
     {"setBusArrangements",
      [](BundleProcessor& plugin) {
@@ -163,6 +162,22 @@ TEST_F(LatencyReportTest, WithoutARunLoopEveryMainThreadCallReports)
         call.call(*plugin);
         EXPECT_EQ(latencyRestarts(), restarts + 1);
     }
+}
+
+// setProcessing may come on the host's audio thread, so it never reports; the next
+// main-thread call does.
+TEST_F(LatencyReportTest, SetProcessingLeavesTheReportToTheNextMainThreadCall)
+{
+    useHost(false);
+    ASSERT_EQ(plugin->prepare(ProcessingSetUp {}), kResultOk);
+    const size_t restarts = latencyRestarts();
+    block.inputChanges().addChange(SrcPhase, 0, 1.0);
+    process(false);
+    plugin->processor().setProcessing(false);
+    plugin->processor().setProcessing(true);
+    EXPECT_EQ(latencyRestarts(), restarts);
+    plugin->saveState();
+    EXPECT_EQ(latencyRestarts(), restarts + 1);
 }
 
 } // namespace
