@@ -9,7 +9,9 @@
 //   KELTOR_GOLDEN_PRINT=1 build/tests/golden/keltor_golden_tests | grep '^GOLDEN ' | cut -c8-
 // (KELTOR_GOLDEN_BUNDLE=/path/to/Keltor.vst3 renders another build of the bundle).
 // Regenerate the table only when a change is meant to alter the output, and say so in
-// the commit; an optimisation must leave every checksum as it is.
+// the commit; an optimisation must leave every checksum as it is. The checksums hold for
+// one kind of machine: FFTW picks its SIMD kernels by the CPU it runs on, which may move
+// the last bits of the convolvers' output on another processor.
 #include "BundleProcessor.h"
 #include "GuitarSignal.h"
 
