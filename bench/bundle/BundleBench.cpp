@@ -8,10 +8,12 @@
 //                           each channel mode): what a stage costs by difference
 //   worstCall/upSampling/rate/scenario
 //                           64-sample blocks for 20 s of audio while knobs turn every
-//                           block, and factory presets, Ch.Mode, the circuit resistors
-//                           and (scenario 1) Up Sampling change; the thread CPU time of
-//                           each process() call: counters "worst" and "p999" as a
-//                           fraction of the block period, "worst_us"
+//                           block, and factory presets, Ch.Mode, the circuit resistors,
+//                           Input Source and (changesUpSampling:1) Up Sampling change;
+//                           the thread CPU time of each process() call, least of three
+//                           runs per block: counters "worst", "p999" and "median" as a
+//                           fraction of the block period, "worst_us"; "worst_raw" the
+//                           worst call of the quietest run, interference included
 //
 // Usage: keltor_bench_bundle [--bundle=/path/to/Keltor.vst3] [Google Benchmark flags]
 // (else KELTOR_BENCH_BUNDLE, else the bundle of this build).
@@ -36,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +95,25 @@ std::vector<uint8_t> stateWith(const std::vector<Setting>& settings)
     return bytes;
 }
 
+// Ten seconds of the guitar signal at a rate, played in a loop; made once per rate.
+const std::array<std::vector<float>, 2>& guitarSignal(double rate)
+{
+    static std::map<double, std::array<std::vector<float>, 2>> made;
+    auto& signal = made[rate];
+    if (signal[0].empty()) {
+        test::GuitarSignal guitar(rate);
+        const auto length = static_cast<std::size_t>(10.0 * rate);
+        signal[0].resize(length);
+        signal[1].resize(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            const auto sample = guitar.next();
+            signal[0][i] = static_cast<float>(sample[0]);
+            signal[1][i] = static_cast<float>(sample[1]);
+        }
+    }
+    return signal;
+}
+
 // One plug-in instance prepared as a DAW prepares it, and the guitar signal to feed it.
 class Session {
 public:
@@ -113,16 +135,6 @@ public:
         plugin->processor()->setupProcessing(setup);
         plugin->component()->setActive(true);
         plugin->processor()->setProcessing(true);
-        // Ten seconds of signal, played in a loop.
-        test::GuitarSignal guitar(rate);
-        const auto length = static_cast<std::size_t>(10.0 * rate);
-        signal[0].resize(length);
-        signal[1].resize(length);
-        for (std::size_t i = 0; i < length; ++i) {
-            const auto sample = guitar.next();
-            signal[0][i] = static_cast<float>(sample[0]);
-            signal[1][i] = static_cast<float>(sample[1]);
-        }
     }
 
     ~Session()
@@ -159,7 +171,7 @@ private:
     double sampleRate;
     std::unique_ptr<host::PluginInstance> plugin;
     host::ProcessBlock<float> block;
-    std::array<std::vector<float>, 2> signal;
+    const std::array<std::vector<float>, 2>& signal = guitarSignal(sampleRate);
     std::size_t position = 0;
 };
 
@@ -229,57 +241,108 @@ double threadSeconds()
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
+// One run of the worst-call scenario: 20 s of 64-sample blocks while knobs turn every
+// block and presets, Ch.Mode, the circuit resistors, Input Source and (optionally) Up
+// Sampling change. Per block: the thread CPU time of its process() call and the last
+// discrete change before it (structural changes are applied a change fade later, so a
+// costly block may follow its change by some blocks).
+struct ScenarioTimes {
+    std::vector<double> seconds;
+    std::vector<const char*> lastChange;
+    std::vector<int64_t> lastChangeBlock;
+};
+
+constexpr int32_t kWorstCallBlock = 64;
+
+ScenarioTimes runScenario(double upSampling, double rate, bool changeUpSampling)
+{
+    constexpr int32_t block = kWorstCallBlock;
+    const auto blocks = static_cast<std::size_t>(20.0 * rate / block);
+    ScenarioTimes result{std::vector<double>(blocks), std::vector<const char*>(blocks), std::vector<int64_t>(blocks)};
+    Session session(rate, block, {{UpSampling, upSampling}, {Loudness2, 5}});
+    warmUp(session, block);
+    const char* change = "knobs only";
+    int64_t changeBlock = 0;
+    for (int64_t b = 0; b < static_cast<int64_t>(blocks); ++b) {
+        session.prepareBlock(block);
+        host::ParameterChanges& changes = session.changes();
+        // Knobs turn all the time: a point at the start and the end of every block.
+        const double phase = static_cast<double>(b % 2000) / 2000.0;
+        const double knob = 10.0 * (phase < 0.5 ? 2.0 * phase : 2.0 - 2.0 * phase);
+        for (int32_t id : {Loudness1, Bass, Treble, Presence, Master, Input}) {
+            const double plain = id == Input ? knob - 5.0 : knob;
+            changes.addChange(static_cast<Vst::ParamID>(id), 0, normalized(id, plain));
+            changes.addChange(static_cast<Vst::ParamID>(id), block - 1, normalized(id, plain));
+        }
+        if (b % 150 == 75) {
+            // A preset brings its own Up Sampling; the scenario's follows it.
+            const int32_t program = 1 + static_cast<int32_t>((b / 150) % 7);
+            changes.addChange(kFactoryPresetParamId, 0, program / 23.0);
+            changes.addChange(UpSampling, 0, normalized(UpSampling, upSampling));
+            change = "factory preset";
+            changeBlock = b;
+        }
+        if (b % 230 == 115) {
+            changes.addChange(ChMode, 0, normalized(ChMode, static_cast<double>((b / 230) % 9)));
+            change = "Ch.Mode";
+            changeBlock = b;
+        }
+        if (b % 370 == 185) {
+            const double value = 1.0 + static_cast<double>((b / 370) % 9);
+            for (int32_t id : {R1, R2, R11, R17, R20, R21, R18, VR8}) {
+                changes.addChange(static_cast<Vst::ParamID>(id), 0, normalized(id, value));
+            }
+            change = "circuit resistors";
+            changeBlock = b;
+        }
+        if (b % 500 == 250) {
+            changes.addChange(InputSource, 0, normalized(InputSource, static_cast<double>((b / 500) % 4)));
+            change = "Input Source";
+            changeBlock = b;
+        }
+        if (changeUpSampling && b % 1100 == 550) {
+            const double other = (b / 1100) % 2 == 0 ? (upSampling == 3 ? 2 : 3) : upSampling;
+            changes.addChange(UpSampling, 0, normalized(UpSampling, other));
+            change = "Up Sampling";
+            changeBlock = b;
+        }
+        const double start = threadSeconds();
+        session.process();
+        const auto at = static_cast<std::size_t>(b);
+        result.seconds[at] = threadSeconds() - start;
+        result.lastChange[at] = change;
+        result.lastChangeBlock[at] = changeBlock;
+    }
+    return result;
+}
+
 // range(0): Up Sampling; range(1): host rate; range(2): 1 to change Up Sampling as well.
 void worstCall(benchmark::State& state)
 {
-    constexpr int32_t block = 64;
     const double upSampling = static_cast<double>(state.range(0));
     const auto rate = static_cast<double>(state.range(1));
     const bool changeUpSampling = state.range(2) != 0;
-    const double period = block / rate;
-    const auto blocks = static_cast<int64_t>(20.0 * rate / block);
-    std::vector<double> times(static_cast<std::size_t>(blocks));
+    const double period = kWorstCallBlock / rate;
+    // The scenario is deterministic, so each block is the same work in every repetition:
+    // the least time a block took over the repetitions is its cost without interference
+    // from the rest of the machine, and the largest of those is the worst call.
+    constexpr int kRepetitions = 3;
+    ScenarioTimes least;
+    double quietestRawWorst = 1e9;
     for (auto _ : state) {
-        Session session(rate, block, {{UpSampling, upSampling}, {Loudness2, 5}});
-        warmUp(session, block);
-        for (int64_t b = 0; b < blocks; ++b) {
-            session.prepareBlock(block);
-            host::ParameterChanges& changes = session.changes();
-            // Knobs turn all the time: a point at the start and the end of every block.
-            const double phase = static_cast<double>(b % 2000) / 2000.0;
-            const double knob = 10.0 * (phase < 0.5 ? 2.0 * phase : 2.0 - 2.0 * phase);
-            for (int32_t id : {Loudness1, Bass, Treble, Presence, Master, Input}) {
-                const double plain = id == Input ? knob - 5.0 : knob;
-                changes.addChange(static_cast<Vst::ParamID>(id), 0, normalized(id, plain));
-                changes.addChange(static_cast<Vst::ParamID>(id), block - 1, normalized(id, plain));
+        for (int repetition = 0; repetition < kRepetitions; ++repetition) {
+            ScenarioTimes run = runScenario(upSampling, rate, changeUpSampling);
+            quietestRawWorst = std::min(quietestRawWorst, *std::max_element(run.seconds.begin(), run.seconds.end()));
+            if (repetition == 0) {
+                least = run;
+                continue;
             }
-            if (b % 150 == 75) {
-                const int32_t program = 1 + static_cast<int32_t>((b / 150) % 7);
-                changes.addChange(kFactoryPresetParamId, 0, program / 23.0);
-                changes.addChange(UpSampling, 0, normalized(UpSampling, upSampling));
+            for (std::size_t b = 0; b < run.seconds.size(); ++b) {
+                least.seconds[b] = std::min(least.seconds[b], run.seconds[b]);
             }
-            if (b % 230 == 115) {
-                changes.addChange(ChMode, 0, normalized(ChMode, static_cast<double>((b / 230) % 9)));
-            }
-            if (b % 370 == 185) {
-                const double value = 1.0 + static_cast<double>((b / 370) % 9);
-                for (int32_t id : {R1, R2, R11, R17, R20, R21, R18, VR8}) {
-                    changes.addChange(static_cast<Vst::ParamID>(id), 0, normalized(id, value));
-                }
-            }
-            if (b % 500 == 250) {
-                changes.addChange(InputSource, 0, normalized(InputSource, static_cast<double>((b / 500) % 4)));
-            }
-            if (changeUpSampling && b % 1100 == 550) {
-                const double other = (b / 1100) % 2 == 0 ? (upSampling == 3 ? 2 : 3) : upSampling;
-                changes.addChange(UpSampling, 0, normalized(UpSampling, other));
-            }
-            const double start = threadSeconds();
-            session.process();
-            times[static_cast<std::size_t>(b)] = threadSeconds() - start;
         }
     }
-    std::vector<double> sorted = times;
+    std::vector<double> sorted = least.seconds;
     std::sort(sorted.begin(), sorted.end());
     const double worst = sorted.back();
     const double p999 = sorted[static_cast<std::size_t>(0.999 * static_cast<double>(sorted.size() - 1))];
@@ -288,8 +351,12 @@ void worstCall(benchmark::State& state)
     state.counters["p999"] = p999 / period;
     state.counters["median"] = median / period;
     state.counters["worst_us"] = worst * 1e6;
-    const auto at = std::max_element(times.begin(), times.end()) - times.begin();
-    state.SetLabel("worst at block " + std::to_string(at));
+    // The worst call of the quietest repetition, interference included.
+    state.counters["worst_raw"] = quietestRawWorst / period;
+    const auto at = static_cast<std::size_t>(std::max_element(least.seconds.begin(), least.seconds.end()) -
+                                             least.seconds.begin());
+    state.SetLabel("worst: block " + std::to_string(at) + ", " + std::to_string(static_cast<int64_t>(at) - least.lastChangeBlock[at]) +
+                   " blocks after " + least.lastChange[at]);
 }
 
 void registerBenchmarks()

@@ -22,9 +22,10 @@ perf report -i "$work/perf.data" --children --sort symbol --stdio -g none 2>/dev
 
 grep realTime "$work/bench.txt" || true
 awk -v block="$block" -v rate="$rate" '
-    function share(pattern,    line) {
+    # The inclusive share of the function named exactly `name` (perf prints it without arguments).
+    function share(name,    i, f) {
         for (i = 1; i <= n; ++i) {
-            if (index(lines[i], pattern) > 0) {
+            if (index(lines[i], "] " name " ") > 0) {
                 split(lines[i], f, " ")
                 sub("%", "", f[1])
                 return f[1] + 0
@@ -34,12 +35,16 @@ awk -v block="$block" -v rate="$rate" '
     }
     /%/ { lines[++n] = $0 }
     END {
-        total = share("Processor::processBlock<float>")
+        total = share("Steinberg::Vst::Processor::processBlock<float>")
         if (total == 0) { print "no samples of the processor found"; exit 1 }
         printf "stage split of the default chain, %d-sample blocks at %d Hz (share of process()):\n", block, rate
-        split("C1987X<float>::processMain|Resampler<float>::processBlock|CabinetSimulator<float>::process(|RoomAmbience<float>::processStereo|StereoSpread<float>::process|NoiseGateStage<float>::process(|C1987X<float>::processPost|C1987X<float>::processPre|CDSP<float>::processInput|CDSP<float>::runHostRateFilters|ChangeFade<float>::run", names, "|")
+        count = split("C1987X<float>::processMain|Resampler<float>::processBlock|CabinetSimulator<float>::process|RoomAmbience<float>::processStereo|StereoSpread<float>::process|NoiseGateStage<float>::process|C1987X<float>::processPost|C1987X<float>::processPre|CDSP<float>::processInput|CDSP<float>::runHostRateFilters|ChangeFade<float>::run", names, "|")
         split("amplifier circuit (main rate)|resamplers (up, down, output)|cabinet|room ambience|stereo spread|noise gate|post stage (shelves, output gain)|pre stage (Boost)|input stage|host-rate filters|change fade", labels, "|")
-        for (k = 1; k in names; ++k) {
-            printf "  %-36s %6.1f%%\n", labels[k], 100 * share(names[k]) / total
+        listed = 0
+        for (k = 1; k <= count; ++k) {
+            part = share("keltor::" names[k])
+            listed += part
+            printf "  %-36s %6.1f%%\n", labels[k], 100 * part / total
         }
+        printf "  %-36s %6.1f%%\n", "everything else (block handling)", 100 * (total - listed) / total
     }' "$work/report.txt"
