@@ -11,7 +11,8 @@
 // Regenerate the table only when a change is meant to alter the output, and say so in
 // the commit; an optimisation must leave every checksum as it is. The checksums hold for
 // one kind of machine: FFTW picks its SIMD kernels by the CPU it runs on, which may move
-// the last bits of the convolvers' output on another processor.
+// the last bits of the convolvers' output on another processor; on a CPU of another kind
+// (kRecordedCpuKind) the cases are skipped with a message.
 #include "BundleProcessor.h"
 #include "GuitarSignal.h"
 
@@ -337,11 +338,35 @@ protected:
     std::unique_ptr<host::BundleModule> module;
 };
 
+// The instruction sets by which FFTW picks its kernels: the checksums hold where they are
+// the ones the table was recorded on.
+std::string fftKernelCpuKind()
+{
+    std::string kind;
+    for (const auto& [name, present] : {std::pair {"avx", __builtin_cpu_supports("avx")},
+                                        std::pair {"avx2", __builtin_cpu_supports("avx2")},
+                                        std::pair {"fma", __builtin_cpu_supports("fma")},
+                                        std::pair {"avx512f", __builtin_cpu_supports("avx512f")}}) {
+        if (present) {
+            kind += kind.empty() ? name : std::string(" ") + name;
+        }
+    }
+    return kind;
+}
+
+constexpr const char* kRecordedCpuKind = "avx avx2 fma avx512f";
+
 TEST_P(GoldenRenderTest, OutputMatchesRecordedChecksum)
 {
     const GoldenCase& c = GetParam();
+    const bool printing = std::getenv("KELTOR_GOLDEN_PRINT") != nullptr;
+    if (!printing && fftKernelCpuKind() != kRecordedCpuKind) {
+        GTEST_SKIP() << "checksums were recorded on a CPU with [" << kRecordedCpuKind << "], this one has ["
+                     << fftKernelCpuKind() << "]: FFTW's kernels may round differently here; record the table"
+                     << " on this kind of machine from the commit that recorded it";
+    }
     const uint64_t checksum = c.doubleSamples ? render<double>(c) : render<float>(c);
-    if (std::getenv("KELTOR_GOLDEN_PRINT") != nullptr) {
+    if (printing) {
         std::printf("GOLDEN     {\"%s\", 0x%016" PRIX64 "ULL},\n", c.name.c_str(), checksum);
         return;
     }
