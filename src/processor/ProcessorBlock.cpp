@@ -95,6 +95,26 @@ int32 sourceIndex(double source) noexcept
     return source >= 0.0 && source <= 3.0 ? static_cast<int32>(source) : 0;
 }
 
+// Samples before the first non-zero one in the channels the input stage reads (those the
+// host does not mark silent); the block's length when there is none.
+template <typename T>
+int32 leadingSilence(const AudioBusBuffers& input, int32 count, bool stereoInput, int32 source) noexcept
+{
+    T* const* channels = channelBuffers<T>(input);
+    const bool readsLeft = !stereoInput || source != 1;
+    const bool readsRight = stereoInput && source != 0;
+    int32 silent = count;
+    for (int32 channel = 0; channel < 2; ++channel) {
+        if ((channel == 0 && !readsLeft) || (channel == 1 && !readsRight) || (input.silenceFlags >> channel & 1) != 0) {
+            continue;
+        }
+        const T* samples = channels[channel];
+        const T* first = std::find_if(samples, samples + silent, [](T sample) { return sample != T {0}; });
+        silent = static_cast<int32>(first - samples);
+    }
+    return silent;
+}
+
 } // namespace
 
 tresult PLUGIN_API Processor::process(ProcessData& data)
@@ -164,9 +184,20 @@ void Processor::processBlock(keltor::CKeltorDSP<T>& engine, ProcessData& data) n
         engine.applyPendingChanges();
     }
     // A change fade splits the block at its bottom sample: the new settings start on the
-    // next one, at any block size.
+    // next one, at any block size. After silent input the stages wake on the first sample of
+    // signal, not at the start of the block that brings it.
     bool timerChecked = false;
-    for (int32 start = 0; start < count;) {
+    int32 start = 0;
+    if ((runFlags & keltor::RunFlags::InputSilent) == keltor::RunFlags::InputSilent
+        && engine.appliedSetting(keltor::StructuralSlot::Bypass) == 0.0) {
+        const int32 silent = leadingSilence<T>(data.inputs[0], count, (busFlags & keltor::BusFlagStereoInput) != 0,
+                                               sourceIndex(engine.appliedSetting(keltor::StructuralSlot::InputSource)));
+        if (silent > 0 && silent < count) {
+            processPart(engine, data, 0, silent, timerChecked);
+            start = silent;
+        }
+    }
+    while (start < count) {
         const int32 toChangePoint = engine.samplesToChangePoint();
         const int32 part = toChangePoint > 0 ? std::min(toChangePoint, count - start) : count - start;
         processPart(engine, data, start, part, timerChecked);

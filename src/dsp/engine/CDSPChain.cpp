@@ -112,6 +112,8 @@ bool CDSP<T>::runHostRateFilters(T* block, int32_t count, bool idleIn) noexcept
         record.counter += std::max(count, 0);
         if (record.counter >= record.hold) {
             record.idle = true;
+            lowPass.clear();
+            dcBlocker.clear();
         }
     }
     return false;
