@@ -4,6 +4,8 @@
 // resampling) or rounded half away from zero (linear-phase resampling).
 #pragma once
 
+#include "params/ParameterSpec.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -21,6 +23,15 @@ constexpr uint32_t latencyInSamples(int32_t hostRate, float latencySeconds, bool
     }
     const float rounded = linearPhase ? samples + 0.49999997f : samples;
     return static_cast<uint32_t>(rounded < kMaximumLatencySamples ? rounded : kMaximumLatencySamples);
+}
+
+// The latency of an engine's processing path in samples: what the host compensates when
+// it is told, and what a bypassed block delays the dry signal by.
+template <typename Engine>
+uint32_t pathLatency(const Engine& engine) noexcept
+{
+    const bool linearPhase = engine.appliedSetting(StructuralSlot::SrcPhase) != 0.0;
+    return latencyInSamples(engine.hostRate(), engine.getLatencySeconds(), linearPhase);
 }
 
 } // namespace keltor

@@ -108,6 +108,10 @@ private:
     // The block path (ProcessorBlock.cpp).
     template <typename T>
     void processBlock(keltor::CKeltorDSP<T>& engine, ProcessData& data) noexcept;
+    // One stretch of a block that no change point splits.
+    template <typename T>
+    void processPart(keltor::CKeltorDSP<T>& engine, ProcessData& data, int32 start, int32 count,
+                     bool& timerChecked) noexcept;
     template <typename T>
     bool blockFitsSetUp(const ProcessData& data) const noexcept;
 

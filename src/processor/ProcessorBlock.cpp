@@ -7,11 +7,13 @@
 #include "dsp/engine/RunFlags.h"
 #include "dsp/engine/ScanInputSilence.h"
 #include "processor/DenormalGuard.h"
+#include "processor/LatencyInSamples.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
 #include <algorithm>
+#include <array>
 #include <type_traits>
 
 namespace Steinberg {
@@ -87,18 +89,30 @@ void silenceOutputs(ProcessData& data) noexcept
     }
 }
 
-template <typename T>
-void copyChannel(const T* from, T* to, int32 count) noexcept
-{
-    if (from != to) {
-        std::copy_n(from, count, to);
-    }
-}
-
 // The applied Input Source as the index the silence scan and input stage use.
 int32 sourceIndex(double source) noexcept
 {
     return source >= 0.0 && source <= 3.0 ? static_cast<int32>(source) : 0;
+}
+
+// Samples before the first non-zero one in the channels the input stage reads (those the
+// host does not mark silent); the block's length when there is none.
+template <typename T>
+int32 leadingSilence(const AudioBusBuffers& input, int32 count, bool stereoInput, int32 source) noexcept
+{
+    T* const* channels = channelBuffers<T>(input);
+    const bool readsLeft = !stereoInput || source != 1;
+    const bool readsRight = stereoInput && source != 0;
+    int32 silent = count;
+    for (int32 channel = 0; channel < 2; ++channel) {
+        if ((channel == 0 && !readsLeft) || (channel == 1 && !readsRight) || (input.silenceFlags >> channel & 1) != 0) {
+            continue;
+        }
+        const T* samples = channels[channel];
+        const T* first = std::find_if(samples, samples + silent, [](T sample) { return sample != T {0}; });
+        silent = static_cast<int32>(first - samples);
+    }
+    return silent;
 }
 
 } // namespace
@@ -161,12 +175,49 @@ void Processor::processBlock(keltor::CKeltorDSP<T>& engine, ProcessData& data) n
     }
 
     const int32 count = data.numSamples;
-    AudioBusBuffers& input = data.inputs[0];
     AudioBusBuffers& output = data.outputs[0];
-    T* const* in = channelBuffers<T>(input);
     T* const* out = channelBuffers<T>(output);
+    if ((runFlags & keltor::RunFlags::ChainIdle) != 0 && engine.hasPendingStructuralChange()
+        && engine.appliedSetting(keltor::StructuralSlot::Bypass) == 0.0) {
+        // The chain is idle and nothing sounds: the change applies before the block, with no
+        // fade that would play the block's start at the old settings.
+        engine.applyPendingChanges();
+    }
+    // A change fade splits the block at its bottom sample: the new settings start on the
+    // next one, at any block size. After silent input the stages wake on the first sample of
+    // signal, not at the start of the block that brings it.
+    bool timerChecked = false;
+    int32 start = 0;
+    if ((runFlags & keltor::RunFlags::InputSilent) == keltor::RunFlags::InputSilent
+        && engine.appliedSetting(keltor::StructuralSlot::Bypass) == 0.0) {
+        const int32 silent = leadingSilence<T>(data.inputs[0], count, (busFlags & keltor::BusFlagStereoInput) != 0,
+                                               sourceIndex(engine.appliedSetting(keltor::StructuralSlot::InputSource)));
+        if (silent > 0 && silent < count) {
+            processPart(engine, data, 0, silent, timerChecked);
+            start = silent;
+        }
+    }
+    while (start < count) {
+        const int32 toChangePoint = engine.samplesToChangePoint();
+        const int32 part = toChangePoint > 0 ? std::min(toChangePoint, count - start) : count - start;
+        processPart(engine, data, start, part, timerChecked);
+        start += part;
+    }
+    output.silenceFlags = silentChannels(out, output.numChannels, count);
+}
+
+template <typename T>
+void Processor::processPart(keltor::CKeltorDSP<T>& engine, ProcessData& data, int32 start, int32 count,
+                            bool& timerChecked) noexcept
+{
+    const AudioBusBuffers& input = data.inputs[0];
+    const AudioBusBuffers& output = data.outputs[0];
     const bool stereoInput = (busFlags & keltor::BusFlagStereoInput) != 0;
     const bool stereoOutput = (busFlags & keltor::BusFlagStereoOutput) != 0;
+    T* const* inBuffers = channelBuffers<T>(input);
+    T* const* outBuffers = channelBuffers<T>(output);
+    const std::array<const T*, 2> in {inBuffers[0] + start, inBuffers[stereoInput ? 1 : 0] + start};
+    const std::array<T*, 2> out {outBuffers[0] + start, outBuffers[stereoOutput ? 1 : 0] + start};
 
     runFlags &= keltor::RunFlags::ChainIdle;
     if ((input.silenceFlags & 1) != 0) {
@@ -177,39 +228,41 @@ void Processor::processBlock(keltor::CKeltorDSP<T>& engine, ProcessData& data) n
     }
     // On mono input the scan and the input stage read channel 0 whatever the source.
     const int32 source = stereoInput ? sourceIndex(engine.appliedSetting(keltor::StructuralSlot::InputSource)) : 0;
-    keltor::scanInputSilence(&runFlags, in, count, source);
+    keltor::scanInputSilence(&runFlags, in.data(), count, source);
 
     if (engine.appliedSetting(keltor::StructuralSlot::Bypass) != 0.0) {
-        copyChannel(in[0], out[0], count);
-        if (stereoOutput) {
-            copyChannel(stereoInput ? in[1] : out[0], out[1], count);
-            engine.fadeChangeStereo(out, count);
-        } else {
-            engine.fadeChangeMono(out, count);
-        }
-        engine.flushStages();
-    } else if ((runFlags & (keltor::RunFlags::InputSilent | keltor::RunFlags::ChainIdle))
-               == (keltor::RunFlags::InputSilent | keltor::RunFlags::ChainIdle)) {
-        // Nothing to hear and no tail: pending changes are applied while nothing is audible.
+        engine.processBypassed(in.data(), out.data(), count, stereoInput, stereoOutput,
+                               static_cast<int32>(keltor::pathLatency(engine)));
+        return;
+    }
+    engine.keepDryInput(in.data(), count, stereoInput);
+    if ((runFlags & (keltor::RunFlags::InputSilent | keltor::RunFlags::ChainIdle))
+        == (keltor::RunFlags::InputSilent | keltor::RunFlags::ChainIdle)) {
+        // Nothing to hear and no tail: the chain is skipped (its resampling grid moves on)
+        // and pending changes are applied while nothing is audible.
         for (int32 channel = 0; channel < output.numChannels; ++channel) {
-            std::fill_n(out[channel], count, T {0});
+            std::fill_n(outBuffers[channel] + start, count, T {0});
         }
-        engine.applyPendingChanges();
-    } else {
+        engine.skipSilentBlock(count);
+        return;
+    }
+    if (!timerChecked) {
+        timerChecked = true;
         if (data.processContext != nullptr && values[keltor::CyclicClearCaches] == 1.0
             && data.processContext->systemTime != 0 && cyclicClearTimer.advance(data.processContext->systemTime)) {
             clearAndReportLatency(engine);
         }
-        const keltor::DenormalGuard flushDenormals;
-        engine.processInput(out[0], in, count, stereoInput);
-        engine.processChain(out[0], count, &runFlags);
-        engine.processOutput(out, count, stereoOutput, &runFlags);
     }
-    output.silenceFlags = silentChannels(out, output.numChannels, count);
+    const keltor::DenormalGuard flushDenormals;
+    engine.processInput(out[0], in.data(), count, stereoInput);
+    engine.processChain(out[0], count, &runFlags);
+    engine.processOutput(out.data(), count, stereoOutput, &runFlags);
 }
 
 template void Processor::processBlock<float>(keltor::CKeltorDSP<float>&, ProcessData&) noexcept;
 template void Processor::processBlock<double>(keltor::CKeltorDSP<double>&, ProcessData&) noexcept;
+template void Processor::processPart<float>(keltor::CKeltorDSP<float>&, ProcessData&, int32, int32, bool&) noexcept;
+template void Processor::processPart<double>(keltor::CKeltorDSP<double>&, ProcessData&, int32, int32, bool&) noexcept;
 
 } // namespace Vst
 } // namespace Steinberg

@@ -17,11 +17,11 @@ namespace {
 template <typename T>
 uint32 reportedLatency(const keltor::CKeltorDSP<T>& engine, double latencyNotification) noexcept
 {
-    if (latencyNotification == 0.0 || engine.appliedSetting(keltor::StructuralSlot::Bypass) != 0.0) {
+    // Bypass keeps the latency: the bypassed dry signal is delayed by it.
+    if (latencyNotification == 0.0) {
         return 0;
     }
-    const bool linearPhase = engine.appliedSetting(keltor::StructuralSlot::SrcPhase) != 0.0;
-    return keltor::latencyInSamples(engine.hostRate(), engine.getLatencySeconds(), linearPhase);
+    return keltor::pathLatency(engine);
 }
 
 } // namespace

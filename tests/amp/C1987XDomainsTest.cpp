@@ -52,7 +52,7 @@ TYPED_TEST(C1987XDomainsTest, RateSetUpSetsGlideLengthsHoldsAndSmoothers)
     EXPECT_EQ(amp.powerAmpLoopBank.coefficients.length[19], 176);
     EXPECT_EQ(amp.triodeStages[3].coupling.length[0], 176);
     EXPECT_EQ(amp.powerTubeStage.ramp.length[1], 176);
-    EXPECT_EQ(amp.holds[MainDomain].hold, 8820);
+    EXPECT_EQ(amp.holds[MainDomain].hold, 44100); // 0.5 s
     EXPECT_EQ(amp.boostRamp.length, 88);
     EXPECT_EQ(amp.shelfBanks.low.bank.length[0], 88);
     EXPECT_EQ(amp.outputRamp.length, 22050);

@@ -45,7 +45,8 @@ TYPED_TEST(EngineSetupTest, RampAndFadeLengthsBuffersAndHoldsAtEverySupportedRat
         EXPECT_EQ(engine.room.getLevel().length, c.levelLength) << c.rate;
         EXPECT_EQ(engine.oversampledBuffer.size(), static_cast<std::size_t>(c.bufferSamples)) << c.rate;
         EXPECT_EQ(engine.domainRates[MainDomain].requested, c.defaultMainRate) << c.rate;
-        EXPECT_EQ(engine.amplifier.holds[MainDomain].hold, c.defaultMainRate / 10) << c.rate;
+        EXPECT_EQ(engine.amplifier.holds[MainDomain].hold, c.defaultMainRate / 2) << c.rate;
+        EXPECT_EQ(engine.amplifier.holds[3].hold, static_cast<int32_t>(0.3 * c.rate)) << c.rate;
         const bool hostRateFilter = (engine.amplifier.flags & FxFlags::HostRateFilter) != 0;
         EXPECT_EQ(hostRateFilter, c.rate >= 80001) << c.rate;
         for (int32_t d = PreDomain; d <= PostDomain; ++d) {

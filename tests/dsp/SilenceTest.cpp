@@ -144,7 +144,9 @@ TYPED_TEST(SilenceTest, PreAndPostStagesGoIdleAtTheEndOfTheirFirstSilentBlock)
     }
 }
 
-TYPED_TEST(SilenceTest, HostRateFiltersGoIdleWithoutAClear)
+// The host-rate filters play out the DC blocker's tail for 0.3 s, then clear, so that no
+// stale memory starts the next note.
+TYPED_TEST(SilenceTest, HostRateFiltersPlayOutTheirTailThenClear)
 {
     using T = TypeParam;
     EngineHarness<T> harness;
@@ -154,13 +156,14 @@ TYPED_TEST(SilenceTest, HostRateFiltersGoIdleWithoutAClear)
     EXPECT_FALSE(record.idle);
     const auto silence = constantBlock<T>(kBlock, T(0));
     int blocks = 0;
-    while (!record.idle && blocks < 400) {
+    while (!record.idle && blocks < 2000) {
         harness.runMono(silence);
         ++blocks;
     }
     ASSERT_TRUE(record.idle);
-    // Nothing was cleared: the DC blocker still holds what the step left in it.
-    EXPECT_NE(harness.engine.amplifier.outputSections[1].state, T(0));
+    EXPECT_GE(blocks * kBlock, static_cast<int>(0.3 * 96000)) << blocks;
+    EXPECT_EQ(harness.engine.amplifier.outputSections[1].state, T(0));
+    EXPECT_EQ(harness.engine.amplifier.outputSections[0].state, T(0));
 }
 
 // After signal the real chain winds down: every stage goes idle, the chain reports

@@ -42,43 +42,61 @@ protected:
         ASSERT_EQ(processBlock(plugin->processor(), block, kBlock), kResultOk);
     }
 
-    void expectOutput(const std::function<double(int32)>& gain)
+    // The output against the input `delay` samples earlier times gain(i), up to sample `until`.
+    void expectOutput(const std::function<double(int32)>& gain, int32 until = kBlock)
     {
         // The float fade gain gathers rounding over its 480 steps.
         const double tolerance = std::is_same_v<T, float> ? 2e-5 : 1e-12;
-        for (int32 i = 0; i < kBlock; ++i) {
-            ASSERT_NEAR(block.output(0)[i], block.input(0)[i] * gain(i), tolerance) << "sample " << i;
+        for (int32 i = 0; i < until; ++i) {
+            const int64_t n = position - kBlock + i - delay;
+            ASSERT_NEAR(block.output(0)[i], (n >= 0 ? toneAt(n) : 0.0) * gain(i), tolerance) << "sample " << i;
         }
+    }
+
+    static double toneAt(int64_t n)
+    {
+        T sample {};
+        fillTone(&sample, 1, n);
+        return static_cast<double>(sample);
     }
 
     host::ProcessBlock<T> block {1, 1, kBlock, 48000.0};
     int64_t position = 0;
+    int32 delay = 0;
 };
 
 using SampleTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(BypassFadeTest, SampleTypes);
 
-TYPED_TEST(BypassFadeTest, BypassFadesOutTheOldPathAndFadesInTheNew)
+// The bypassed signal is the input delayed by the reported latency, so the change fade
+// crosses between aligned signals and the latency never changes; the block is split at
+// the bottom of the fade and the new path fades in from the next sample.
+TYPED_TEST(BypassFadeTest, BypassFadesOutTheOldPathAndFadesInTheNewDelayedByTheLatency)
 {
     this->prepare(1.0);
+    this->delay = static_cast<int32>(this->plugin->processor().getLatencySamples());
+    ASSERT_EQ(this->delay, 3); // 48 kHz, Up Sampling 2, minimum phase
     this->run();
     this->expectOutput([](int32) { return 1.0; });
 
-    // Leaving Bypass: the copy fades out over 10 ms, the rest of the block is silent.
+    // Leaving Bypass: the delayed copy fades out over 10 ms, then the chain fades in.
     this->run(0.0);
-    this->expectOutput([](int32 i) { return i < kFadeSamples ? 1.0 - (i + 1.0) / kFadeSamples : 0.0; });
+    EXPECT_EQ(this->plugin->processor().getLatencySamples(), 3u);
+    this->expectOutput([](int32 i) { return 1.0 - (i + 1.0) / kFadeSamples; }, kFadeSamples);
+    EXPECT_NE(this->block.output(0)[kBlock - 1], 0);
     for (int index = 0; index < 4; ++index) {
         this->run();
     }
 
-    // Entering Bypass: the chain fades out, the rest of the block is silent...
+    // Entering Bypass: the chain fades out; from the bottom on the delayed input fades in.
     this->run(1.0);
+    EXPECT_EQ(this->plugin->processor().getLatencySamples(), 3u);
+    const double tolerance = std::is_same_v<TypeParam, float> ? 2e-5 : 1e-12;
     for (int32 i = kFadeSamples; i < kBlock; ++i) {
-        ASSERT_EQ(this->block.output(0)[i], 0) << "sample " << i;
+        const double gain = std::min(1.0, (i - kFadeSamples + 1.0) / kFadeSamples);
+        const double dry = TestFixture::toneAt(this->position - kBlock + i - this->delay);
+        ASSERT_NEAR(this->block.output(0)[i], dry * gain, tolerance) << "sample " << i;
     }
-    // ...and the next block is the input fading in over 10 ms.
-    this->run();
-    this->expectOutput([](int32 i) { return i < kFadeSamples ? (i + 1.0) / kFadeSamples : 1.0; });
     this->run();
     this->expectOutput([](int32) { return 1.0; });
 }
@@ -172,19 +190,23 @@ INSTANTIATE_TEST_SUITE_P(Buses, SilenceFlagsByBusTest, ::testing::ValuesIn(kBusC
 TEST_F(SilenceFlagsTest, BypassFlagsOnlyTheOutputsThatAreSilent)
 {
     prepare(SpeakerArr::kStereo, SpeakerArr::kStereo, 1.0);
-    EXPECT_EQ(run(1), 2u);
-    EXPECT_EQ(run(2), 1u);
-    EXPECT_EQ(run(3), 0u);
-    EXPECT_EQ(run(0), 3u);
+    // The bypassed signal comes a few samples late: each pattern shows in its second block.
+    for (const auto& [sounding, flags] : {std::pair {1U, 2U}, std::pair {2U, 1U}, std::pair {3U, 0U}, std::pair {0U, 3U}}) {
+        run(sounding);
+        EXPECT_EQ(run(sounding), flags) << "input channels sounding: " << sounding;
+    }
 }
 
 TEST_F(SilenceFlagsTest, MonoInputInBypassFeedsBothOutputs)
 {
     prepare(SpeakerArr::kMono, SpeakerArr::kStereo, 1.0);
+    const auto delay = static_cast<int32>(plugin->processor().getLatencySamples());
+    ASSERT_GT(delay, 0);
+    run(1);
     EXPECT_EQ(run(1), 0u);
-    for (int32 i = 0; i < 512; ++i) {
-        ASSERT_EQ(block->output(0)[i], block->input(0)[i]);
-        ASSERT_EQ(block->output(1)[i], block->input(0)[i]);
+    for (int32 i = delay; i < 512; ++i) {
+        ASSERT_EQ(block->output(0)[i], block->input(0)[i - delay]);
+        ASSERT_EQ(block->output(1)[i], block->input(0)[i - delay]);
     }
 }
 

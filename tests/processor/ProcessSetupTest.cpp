@@ -287,11 +287,14 @@ TEST_P(LatencyTest, FollowsRateUpSamplingAndPhaseAndEveryChangeIsReported)
     EXPECT_GE(changes, 6u);
 }
 
-TEST_P(LatencyTest, IsZeroWithoutLatencyNotificationOrWhenBypassed)
+// Bypass delays the dry signal by the path's latency, so automating it never changes the
+// latency the host compensates.
+TEST_P(LatencyTest, IsZeroWithoutLatencyNotificationAndKeptWhenBypassed)
 {
     EXPECT_EQ(latencyFor(3, 1, 0.0, 0.0), 0u);
-    EXPECT_EQ(latencyFor(3, 1, 1.0, 1.0), 0u);
+    EXPECT_EQ(latencyFor(3, 1, 1.0, 1.0), GetParam().linearPhase[3]);
     EXPECT_EQ(latencyFor(3, 1, 1.0, 0.0), GetParam().linearPhase[3]);
+    EXPECT_EQ(latencyFor(2, 0, 1.0, 1.0), GetParam().minimumPhase[2]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, LatencyTest, ::testing::ValuesIn(kLatencyTable),

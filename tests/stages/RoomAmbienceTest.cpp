@@ -133,7 +133,7 @@ TYPED_TEST(RoomAmbienceTest, CombAndAllpassLengthsAtEachRate)
         EXPECT_EQ(room.getAllpassLengths(), c.allpasses) << c.rate;
         EXPECT_EQ(room.getCombLine().allocatedLength, c.combRing) << c.rate;
         EXPECT_EQ(room.getAllpassLine().allocatedLength, c.allpassRing) << c.rate;
-        EXPECT_EQ(room.getHoldLength(), static_cast<int32_t>(c.rate)) << c.rate;
+        EXPECT_EQ(room.getHoldLength(), static_cast<int32_t>(2 * c.rate)) << c.rate; // twice RT60
     }
 }
 
@@ -239,18 +239,19 @@ TYPED_TEST(RoomAmbienceTest, CombsFadeInAfterAReset)
     }
 }
 
-TYPED_TEST(RoomAmbienceTest, QuietSecondAfterSignalResetsAndSilences)
+// The room plays out twice its RT60 (the tail 120 dB down) before it resets.
+TYPED_TEST(RoomAmbienceTest, QuietTwoSecondsAfterSignalResetAndSilence)
 {
     using T = TypeParam;
     auto room = this->makeRoom(48000.0, 2.0);
     this->runStereo(room, noise<T>(4800));
     EXPECT_FALSE(room.isSilent());
-    std::vector<T> zeros(24000, T(0));
+    std::vector<T> zeros(48000, T(0));
     this->runStereo(room, zeros, true);
     EXPECT_FALSE(room.isSilent());
-    std::vector<T> left(24000, T(0));
-    std::vector<T> right(24000, T(0));
-    EXPECT_FALSE(room.processStereo(left.data(), right.data(), zeros.data(), 24000, true));
+    std::vector<T> left(48000, T(0));
+    std::vector<T> right(48000, T(0));
+    EXPECT_FALSE(room.processStereo(left.data(), right.data(), zeros.data(), 48000, true));
     EXPECT_TRUE(room.isSilent());
     left.assign(64, T(0.25));
     EXPECT_TRUE(room.processStereo(left.data(), right.data(), zeros.data(), 64, true));

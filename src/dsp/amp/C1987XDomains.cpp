@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kGlideSeconds = 0.002;
 constexpr double kOutputGlideSeconds = 0.5;
-constexpr double kMainStageHoldSeconds = 0.1;
+constexpr double kMainStageHoldSeconds = 0.5;
 constexpr int32_t kHostRateFilterThreshold = 80001; // Hz
 constexpr double kHostRateLowPassHz = 40000.0;
 constexpr double kEnvelopeHz = 10.0;

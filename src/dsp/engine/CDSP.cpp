@@ -16,6 +16,8 @@ constexpr double kChangeFadeSeconds = 0.01;
 // fs / (2π · 7.4 Hz): the host-rate DC blocker's backward-Euler constant.
 constexpr double kDcBlockerPerHertz = 0.021507424742148017;
 constexpr double kRoomLevelAtFullAmbience = 0.5;
+// The DC blocker's memory falls by 120 dB in 14 time constants (0.3 s at 7.4 Hz).
+constexpr double kHostRateFilterHoldSeconds = 0.3;
 // The oversampled buffer holds the largest main-domain block Up Sampling can ask for.
 constexpr int32_t kLargestMainRate = 384000;
 constexpr int32_t kHighestOversampledHostRate = 262144;
@@ -138,6 +140,11 @@ void CDSP<T>::propagateDomain(int32_t d) noexcept
         dcBlocker.b0 = static_cast<T>(k / (1.0 + k));
         dcBlocker.b1 = -dcBlocker.b0;
         dcBlocker.a1 = -dcBlocker.b0;
+        // The filters play out their tail (the DC blocker's memory) before they turn idle and
+        // clear, so that no step ends the tail and no stale memory starts the next note.
+        SilenceHold& outputRecord = effect->holds[3];
+        outputRecord.hold = static_cast<int32_t>(kHostRateFilterHoldSeconds * static_cast<double>(domainRates[PreDomain].requested));
+        outputRecord.counter = 0;
     }
     effect->resetDomain(d);
 }

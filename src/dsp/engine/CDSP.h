@@ -13,6 +13,7 @@
 #include "dsp/amp/C1987X.h"
 #include "dsp/core/CFX.h"
 #include "dsp/engine/ChangeFade.h"
+#include "dsp/engine/DryDelay.h"
 #include "dsp/core/LevelRamp.h"
 #include "dsp/core/ParameterPointerVector.h"
 #include "dsp/core/RateDomain.h"
@@ -66,6 +67,20 @@ public:
     // The change fade on a block that did not run the chain (bypassed blocks).
     void fadeChangeMono(T* const* output, int32_t count) noexcept;
     void fadeChangeStereo(T* const* output, int32_t count) noexcept;
+    // A bypassed block: the input delayed by `delay` samples (the latency of the processing
+    // path, so that bypassing never moves the audio in time), the change fade on it, and
+    // every stage flushed. in[1] is read only with a stereo input, out[1] written only with
+    // a stereo output.
+    void processBypassed(const T* const* input, T* const* output, int32_t count, bool stereoInput,
+                         bool stereoOutput, int32_t delay) noexcept;
+    // Every block that is not bypassed: the input the bypass delay must remember.
+    void keepDryInput(const T* const* input, int32_t count, bool stereoInput) noexcept;
+    // Samples up to and including the bottom of a change fade that is running or requested
+    // (the caller splits its block there, so that the new settings start on the next
+    // sample); 0 when no fade-out is ahead.
+    int32_t samplesToChangePoint() const noexcept;
+    // True while a structural change waits to be applied.
+    bool hasPendingStructuralChange() const noexcept;
     // Clears every stage that is not idle yet (bypassed blocks).
     void flushStages() noexcept;
     // A block not run through the chain because its input is silent and the chain idle:
@@ -96,6 +111,7 @@ protected:
     bool isMinimumPhase() const noexcept;
     ResamplerRates requestedRates() const noexcept;
     void takeRequestedRates(const ResamplerRates& rates) noexcept;
+    void snapIdleStages() noexcept;
     bool runHeldStage(int32_t domain, T* block, int32_t count, bool idleIn) noexcept;
     static int32_t firstSignalSample(const T* block, int32_t count) noexcept;
     void placePostGrid() noexcept;
@@ -121,6 +137,7 @@ protected:
     CabinetSimulator<T> cabinet;
     StereoSpread<T> stereoSpread;
     RoomAmbience<T> room;
+    DryDelay<T> dryDelay;
     float latencySeconds = 0.0F;
     // Host samples since the grid point of Resamplers 2 and 3, and whether it is placed.
     uint32_t gridPosition = 0;

@@ -112,6 +112,8 @@ bool CDSP<T>::runHostRateFilters(T* block, int32_t count, bool idleIn) noexcept
         record.counter += std::max(count, 0);
         if (record.counter >= record.hold) {
             record.idle = true;
+            lowPass.clear();
+            dcBlocker.clear();
         }
     }
     return false;
@@ -220,20 +222,62 @@ template <typename T>
 void CDSP<T>::processOutput(T* const* output, int32_t count, bool stereoOutput, uint64_t* runFlags) noexcept
 {
     applyLevel(levelRamp, kOutputLevelLane, output[0], count);
-    fadeChangeMono(output, count);
     const bool idle = (*runFlags & RunFlags::ChainIdle) != 0;
     if (!stereoOutput) {
         setChainIdle(runFlags, room.processMono(output[0], count, idle));
+    } else {
+        // The room hears the dry mono signal; the oversampled buffer holds at least one block.
+        T* dry = oversampledBuffer.data();
+        if (count > 0) {
+            std::copy(output[0], output[0] + count, dry);
+        }
+        const bool spreadIdle = stereoSpread.process(output[1], output[0], count, idle);
+        const bool roomIdle = room.processStereo(output[0], output[1], dry, count, idle);
+        setChainIdle(runFlags, spreadIdle && roomIdle);
+    }
+    // The fade acts on what is heard, the room and the spread included, so that flushing
+    // them at its bottom leaves no step.
+    fadeChange(output, stereoOutput ? 2 : 1, count);
+}
+
+template <typename T>
+void CDSP<T>::processBypassed(const T* const* input, T* const* output, int32_t count, bool stereoInput,
+                              bool stereoOutput, int32_t delay) noexcept
+{
+    if (count < 1) {
         return;
     }
-    // The room hears the dry mono signal; the oversampled buffer holds at least one block.
-    T* dry = oversampledBuffer.data();
+    dryDelay.delay(input[0], stereoInput ? input[1] : nullptr, output[0], stereoOutput ? output[1] : nullptr, count,
+                   delay);
+    fadeChange(output, stereoOutput ? 2 : 1, count);
+    flushStages();
+}
+
+template <typename T>
+void CDSP<T>::keepDryInput(const T* const* input, int32_t count, bool stereoInput) noexcept
+{
     if (count > 0) {
-        std::copy(output[0], output[0] + count, dry);
+        dryDelay.write(input[0], stereoInput ? input[1] : nullptr, count);
     }
-    const bool spreadIdle = stereoSpread.process(output[1], output[0], count, idle);
-    const bool roomIdle = room.processStereo(output[0], output[1], dry, count, idle);
-    setChainIdle(runFlags, spreadIdle && roomIdle);
+}
+
+template <typename T>
+int32_t CDSP<T>::samplesToChangePoint() const noexcept
+{
+    const OneLaneRamp<T>& ramp = changeFade.getRamp();
+    if (changeFade.isFadingOut()) {
+        return ramp.busy ? std::max(ramp.length - ramp.counter, 1) : 0;
+    }
+    if ((changeFade.getState() & ChangeFade<T>::Requested) != 0 && ramp.current != T(0)) {
+        return std::max(ramp.length, 1);
+    }
+    return 0;
+}
+
+template <typename T>
+bool CDSP<T>::hasPendingStructuralChange() const noexcept
+{
+    return (engineFlags & EngineFlags::StructuralPending) != 0;
 }
 
 template <typename T>
@@ -320,6 +364,7 @@ void CDSP<T>::resetStageStates() noexcept
 {
     changeFade.cancel();
     flushStages();
+    dryDelay.clear();
 }
 
 template void CDSP<float>::processInput(float*, const float* const*, int32_t, bool) noexcept;
@@ -340,6 +385,15 @@ template void CDSP<float>::processChain(float*, int32_t, uint64_t*) noexcept;
 template void CDSP<double>::processChain(double*, int32_t, uint64_t*) noexcept;
 template void CDSP<float>::processOutput(float* const*, int32_t, bool, uint64_t*) noexcept;
 template void CDSP<double>::processOutput(double* const*, int32_t, bool, uint64_t*) noexcept;
+template void CDSP<float>::processBypassed(const float* const*, float* const*, int32_t, bool, bool, int32_t) noexcept;
+template void CDSP<double>::processBypassed(const double* const*, double* const*, int32_t, bool, bool,
+                                            int32_t) noexcept;
+template void CDSP<float>::keepDryInput(const float* const*, int32_t, bool) noexcept;
+template void CDSP<double>::keepDryInput(const double* const*, int32_t, bool) noexcept;
+template int32_t CDSP<float>::samplesToChangePoint() const noexcept;
+template int32_t CDSP<double>::samplesToChangePoint() const noexcept;
+template bool CDSP<float>::hasPendingStructuralChange() const noexcept;
+template bool CDSP<double>::hasPendingStructuralChange() const noexcept;
 template void CDSP<float>::fadeChangeMono(float* const*, int32_t) noexcept;
 template void CDSP<double>::fadeChangeMono(double* const*, int32_t) noexcept;
 template void CDSP<float>::fadeChangeStereo(float* const*, int32_t) noexcept;

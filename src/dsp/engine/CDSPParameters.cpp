@@ -178,7 +178,7 @@ bool CDSP<T>::applyChanges() noexcept
         return false;
     }
     const bool structural = (engineFlags & EngineFlags::StructuralPending) != 0;
-    const bool rebuild = (engineFlags & EngineFlags::CircuitRebuildPending) != 0;
+    bool rebuild = (engineFlags & EngineFlags::CircuitRebuildPending) != 0;
     engineFlags &= ~(EngineFlags::StructuralPending | EngineFlags::CircuitRebuildPending);
     if (structural) {
         // Values held back while the changes waited reach the circuit before it settles.
@@ -188,11 +188,17 @@ bool CDSP<T>::applyChanges() noexcept
         effect->settle();
     }
     if (!structural) {
+        if (rebuild) {
+            snapIdleStages();
+        }
         return false;
     }
 
     StructuralSettings& s = structuralSettings;
-    const float oldLatency = s[StructuralSlot::Bypass].applied != 0.0 ? 0.0F : latencySeconds;
+    // Bypass delays the dry signal by the path's latency, so it never changes the latency;
+    // before the first application nothing has been reported yet.
+    const bool firstApplication = s[StructuralSlot::Bypass].appliedIndex() < 0;
+    const float oldLatency = firstApplication ? 0.0F : latencySeconds;
     bool resample = false;
     bool cabinetChanged = false;
     bool gateChanged = false;
@@ -254,18 +260,34 @@ bool CDSP<T>::applyChanges() noexcept
         }
         effect->settle();
         circuit.requested = -1.0;
+        rebuild = true;
+    }
+    if (rebuild) {
+        snapIdleStages();
     }
     onRateChanged(PostDomain);
     onRateChanged(MainDomain);
     levelRamp.land();
 
     if ((engineFlags & EngineFlags::LatencyChanged) == 0) {
-        const float newLatency = bypass.applied != 0.0 ? 0.0F : latencySeconds;
-        if (newLatency != oldLatency) {
+        if (latencySeconds != oldLatency) {
             engineFlags |= EngineFlags::LatencyChanged;
         }
     }
     return bypassChanged;
+}
+
+// A settle restarts the amplifier's glides (its output gain rises from 0 over 500 ms). A
+// stage that is idle (silent for its hold) does not run, so its glides would wait for the
+// next note and fade it in: they land at once, as when the stage turned idle.
+template <typename T>
+void CDSP<T>::snapIdleStages() noexcept
+{
+    for (int32_t d = PreDomain; d <= PostDomain; ++d) {
+        if (effect->holds[static_cast<std::size_t>(d)].idle) {
+            effect->snapAll(d);
+        }
+    }
 }
 
 template <typename T>
@@ -300,6 +322,8 @@ template bool CDSP<float>::applyPendingChanges() noexcept;
 template bool CDSP<double>::applyPendingChanges() noexcept;
 template bool CDSP<float>::applyChanges() noexcept;
 template bool CDSP<double>::applyChanges() noexcept;
+template void CDSP<float>::snapIdleStages() noexcept;
+template void CDSP<double>::snapIdleStages() noexcept;
 template void CDSP<float>::setGateType() noexcept;
 template void CDSP<double>::setGateType() noexcept;
 

@@ -254,6 +254,11 @@ void NoiseGateStage<T>::clearFilterMemory() noexcept
     for (auto& section : crossoverBiquads) {
         section.clear();
     }
+    // The detectors start closed after silence, wherever the host's blocks put its end.
+    for (GateDetector<T>& detector : detectors) {
+        detector.envelope = T(0);
+    }
+    laneDetectors.envelope.fill(T(0));
 }
 
 template <typename T>

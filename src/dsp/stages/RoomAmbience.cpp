@@ -69,7 +69,7 @@ void RoomAmbience<T>::init(const RoomConfig<T>& config, T level10) noexcept
 template <typename T>
 void RoomAmbience<T>::setSampleRate(T fs)
 {
-    const T hold = std::trunc(rt60Seconds * fs);
+    const T hold = std::trunc(T(2) * rt60Seconds * fs);
     holdLength = hold >= T(0) ? static_cast<int32_t>(std::min(hold, T(1 << 30))) : 0;
     silentCount = 0;
     setupCombs(fs);
