@@ -181,8 +181,8 @@ TEST_F(ControllerLinkTest, AProcessorBuiltOnAnotherThreadLinksAndReportsAllTheSa
     const size_t restarts = latencyRestarts();
     processSrcPhaseChange();
     EXPECT_EQ(processor->setProcessing(false), kResultOk);
+    EXPECT_EQ(processor->setActive(false), kResultOk);
     EXPECT_EQ(latencyRestarts(), restarts + 1);
-    processor->setActive(false);
 }
 
 // The editor's idle reaches the processor through the controller: a latency
