@@ -181,6 +181,19 @@ VSTGUIEditor::VSTGUIEditor(void* controller, ViewRect* size)
 
 VSTGUIEditor::~VSTGUIEditor()
 {
+    // A host that releases the view without removing it first: drop the frame and the
+    // run-loop registrations here (the views call nothing of the editor as they go).
+    if (runLoop) {
+        if (timerRegistered)
+            runLoop->unregisterTimer(idleTimer);
+        if (handlerRegistered)
+            runLoop->unregisterEventHandler(eventHandler);
+        runLoop->release();
+    }
+    if (frame) {
+        frame->forget();
+        frame = nullptr;
+    }
     delete probe;
     delete eventHandler;
     delete idleTimer;
