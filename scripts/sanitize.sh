@@ -4,8 +4,8 @@
 #                   (the host's main thread against its audio thread)
 #   asan            AddressSanitizer and UndefinedBehaviorSanitizer (build-asan):
 #                   the whole test suite
-#   asan-processor  the same sanitizers, only the processor and render tests
-#                   (the bundle loaded by the test host), for a short CI budget
+#   asan-processor  the same sanitizers, only the processor, render and view-toolkit
+#                   tests (the bundle loaded by the test host), for a short CI budget
 # Usage: scripts/sanitize.sh [tsan] [asan | asan-processor]   (tsan and asan when none is named)
 # Any report fails the run, and so does a run that finds no tests. Assumes scripts/setup.sh has run.
 set -euo pipefail
@@ -46,12 +46,14 @@ for run in "${runs[@]}"; do
         configure build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
         export ASAN_OPTIONS="detect_leaks=1 strict_init_order=1 check_initialization_order=1"
         export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1"
+        # Font and text libraries keep process-long caches that LeakSanitizer would report.
+        export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp print_suppressions=0"
         if [ "$run" = asan ]; then
             cmake --build build-asan -j "$jobs"
             "${no_aslr[@]}" ctest --no-tests=error --test-dir build-asan --output-on-failure -j "$jobs" || status=1
         else
-            cmake --build build-asan -j "$jobs" --target keltor_processor_tests keltor_render_tests
-            for tests in tests/processor tests/render; do
+            cmake --build build-asan -j "$jobs" --target keltor_processor_tests keltor_render_tests keltor_vstgui_tests
+            for tests in tests/processor tests/render tests/vstgui; do
                 "${no_aslr[@]}" ctest --no-tests=error --test-dir "build-asan/$tests" --output-on-failure -j "$jobs" || status=1
             done
         fi

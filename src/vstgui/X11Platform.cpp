@@ -1,0 +1,424 @@
+// The frame on screen: an xcb child window of the host's window, painted from an
+// offscreen image, with its own X connection whose events the host's run loop
+// hands to CFrame::handlePlatformEvents.
+#include "vstgui/FrameInternals.h"
+
+#include <cairo-xcb.h>
+#include <cairo.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace VSTGUI {
+namespace {
+
+constexpr uint32_t kDoubleClickMs = 300;
+
+xcb_visualtype_t* findVisual(xcb_connection_t* connection, xcb_visualid_t id)
+{
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem; xcb_screen_next(&screens)) {
+        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem; xcb_depth_next(&depths)) {
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
+                if (visuals.data->visual_id == id)
+                    return visuals.data;
+            }
+        }
+    }
+    return nullptr;
+}
+
+int32_t modifiersOf(uint16_t state)
+{
+    int32_t bits = 0;
+    if (state & XCB_MOD_MASK_SHIFT)
+        bits |= kShift;
+    if (state & XCB_MOD_MASK_CONTROL)
+        bits |= kControl;
+    if (state & XCB_MOD_MASK_1)
+        bits |= kAlt;
+    return bits;
+}
+
+int32_t heldButtonsOf(uint16_t state)
+{
+    int32_t bits = 0;
+    if (state & XCB_BUTTON_MASK_1)
+        bits |= kLButton;
+    if (state & XCB_BUTTON_MASK_2)
+        bits |= kMButton;
+    if (state & XCB_BUTTON_MASK_3)
+        bits |= kRButton;
+    return bits;
+}
+
+int32_t buttonOf(xcb_button_t detail)
+{
+    switch (detail) {
+    case 1: return kLButton;
+    case 2: return kMButton;
+    case 3: return kRButton;
+    case 8: return kButton4;
+    case 9: return kButton5;
+    default: return 0;
+    }
+}
+
+class X11Window final : public CFrame::Platform {
+public:
+    X11Window(CFrame& frame, xcb_connection_t* connection, xcb_screen_t* screen, xcb_window_t window,
+              xcb_visualtype_t* visual, int width, int height)
+        : frame(frame), connection(connection), screen(screen), windowId(window), visual(visual), width(width),
+          height(height)
+    {
+        surface = cairo_xcb_surface_create(connection, window, visual, width, height);
+        loadKeyboardMapping();
+    }
+
+    ~X11Window() override
+    {
+        closePopupWindow();
+        cairo_surface_destroy(surface);
+        xcb_destroy_window(connection, windowId);
+        xcb_flush(connection);
+        xcb_disconnect(connection);
+    }
+
+    void resize(int newWidth, int newHeight) override
+    {
+        width = std::max(1, newWidth);
+        height = std::max(1, newHeight);
+        const uint32_t values[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+        xcb_configure_window(connection, windowId, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+        cairo_xcb_surface_set_size(surface, width, height);
+        xcb_flush(connection);
+    }
+
+    void paint() override
+    {
+        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        cairo_t* cr = cairo_create(image);
+        cairo_scale(cr, frame.getZoom(), frame.getZoom());
+        {
+            CDrawContext context(cr, frame.getZoom());
+            frame.drawAll(&context);
+        }
+        cairo_destroy(cr);
+        cairo_t* target = cairo_create(surface);
+        cairo_set_source_surface(target, image, 0, 0);
+        cairo_set_operator(target, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(target);
+        cairo_destroy(target);
+        cairo_surface_destroy(image);
+        cairo_surface_flush(surface);
+        syncPopupWindow();
+        xcb_flush(connection);
+    }
+
+    CRect popupArea(double zoom) override
+    {
+        const CPoint origin = rootPosition();
+        return {-origin.x / zoom, -origin.y / zoom, (screen->width_in_pixels - origin.x) / zoom,
+                (screen->height_in_pixels - origin.y) / zoom};
+    }
+
+    int fileDescriptor() const override { return xcb_get_file_descriptor(connection); }
+
+    uint32_t window() const override { return windowId; }
+
+    // Handles every waiting event and redraws what changed. Drawing waits for replies,
+    // and events that arrive meanwhile are queued by xcb without the connection becoming
+    // readable again: they are handled here too, before returning to the run loop.
+    void dispatchEvents() override
+    {
+        while (!xcb_connection_has_error(connection)) {
+            if (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+                handle(event);
+                std::free(event);
+            } else if (frame.isRedrawPending()) {
+                paint();
+            } else {
+                break;
+            }
+        }
+    }
+
+private:
+    // The frame window's top-left corner on the screen.
+    CPoint rootPosition()
+    {
+        CPoint origin;
+        xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, windowId, screen->root, 0, 0), nullptr);
+        if (reply) {
+            origin = CPoint(reply->dst_x, reply->dst_y);
+            std::free(reply);
+        }
+        return origin;
+    }
+
+    // Shows the frame's open popup in an override-redirect window (which grabs the
+    // pointer, so a click anywhere else reaches the popup and closes it), or removes
+    // that window when no popup is open.
+    void syncPopupWindow()
+    {
+        const CFrame::Popup* popup = frame.getPopupState();
+        if (!popup || popup->levels.empty()) {
+            closePopupWindow();
+            return;
+        }
+        const double zoom = frame.getZoom();
+        CRect area = popup->levels.front().rect;
+        for (const CFrame::Popup::Level& level : popup->levels)
+            area.unite(level.rect);
+        const int left = static_cast<int>(std::floor(area.left * zoom));
+        const int top = static_cast<int>(std::floor(area.top * zoom));
+        const int popupWidth = std::max(1, static_cast<int>(std::ceil(area.right * zoom)) - left);
+        const int popupHeight = std::max(1, static_cast<int>(std::ceil(area.bottom * zoom)) - top);
+        const CPoint origin = rootPosition();
+        const auto x = static_cast<int32_t>(origin.x + left);
+        const auto y = static_cast<int32_t>(origin.y + top);
+        if (!popupWindow) {
+            popupWindow = xcb_generate_id(connection);
+            const uint32_t values[] = {screen->black_pixel, 1,
+                                       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS
+                                           | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION};
+            xcb_create_window(connection, screen->root_depth, popupWindow, screen->root, static_cast<int16_t>(x),
+                              static_cast<int16_t>(y), static_cast<uint16_t>(popupWidth),
+                              static_cast<uint16_t>(popupHeight), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                              screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
+                              values);
+            xcb_map_window(connection, popupWindow);
+            popupSurface = cairo_xcb_surface_create(connection, popupWindow, findVisual(connection, screen->root_visual),
+                                                    popupWidth, popupHeight);
+            xcb_grab_pointer(connection, 0, popupWindow,
+                             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+        } else {
+            const uint32_t geometry[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                         static_cast<uint32_t>(popupWidth), static_cast<uint32_t>(popupHeight),
+                                         XCB_STACK_MODE_ABOVE};
+            xcb_configure_window(connection, popupWindow,
+                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
+                                     | XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
+                                 geometry);
+            cairo_xcb_surface_set_size(popupSurface, popupWidth, popupHeight);
+        }
+        popupOrigin = CPoint(left, top);
+        cairo_t* cr = cairo_create(popupSurface);
+        cairo_translate(cr, -left, -top);
+        cairo_scale(cr, zoom, zoom);
+        {
+            CDrawContext context(cr, zoom);
+            popup->draw(context);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(popupSurface);
+    }
+
+    void closePopupWindow()
+    {
+        if (!popupWindow)
+            return;
+        xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+        cairo_surface_destroy(popupSurface);
+        popupSurface = nullptr;
+        xcb_destroy_window(connection, popupWindow);
+        popupWindow = 0;
+        xcb_flush(connection);
+    }
+
+    // An event position in frame-window pixels (events of the popup window are relative to it).
+    CPoint framePoint(xcb_window_t eventWindow, int16_t x, int16_t y) const
+    {
+        if (popupWindow && eventWindow == popupWindow)
+            return {x + popupOrigin.x, y + popupOrigin.y};
+        return {static_cast<CCoord>(x), static_cast<CCoord>(y)};
+    }
+
+    void loadKeyboardMapping()
+    {
+        const xcb_setup_t* setup = xcb_get_setup(connection);
+        minKeycode = setup->min_keycode;
+        const uint8_t count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+        xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+            connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr);
+        if (!reply)
+            return;
+        keysymsPerKeycode = reply->keysyms_per_keycode;
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply);
+        keysyms.assign(symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(reply));
+        std::free(reply);
+    }
+
+    VstKeyCode keyOf(xcb_keycode_t keycode, uint16_t state) const
+    {
+        VstKeyCode key;
+        if (state & XCB_MOD_MASK_SHIFT)
+            key.modifier |= MODIFIER_SHIFT;
+        if (state & XCB_MOD_MASK_CONTROL)
+            key.modifier |= MODIFIER_CONTROL;
+        if (state & XCB_MOD_MASK_1)
+            key.modifier |= MODIFIER_ALTERNATE;
+        if (keysymsPerKeycode == 0 || keycode < minKeycode)
+            return key;
+        const size_t base = static_cast<size_t>(keycode - minKeycode) * keysymsPerKeycode;
+        if (base >= keysyms.size())
+            return key;
+        xcb_keysym_t symbol = keysyms[base];
+        if ((state & XCB_MOD_MASK_SHIFT) && keysymsPerKeycode > 1 && keysyms[base + 1] != 0)
+            symbol = keysyms[base + 1];
+        switch (symbol) {
+        case 0xff08: key.virt = VKEY_BACK; break;
+        case 0xff09: key.virt = VKEY_TAB; break;
+        case 0xff0d: key.virt = VKEY_RETURN; break;
+        case 0xff1b: key.virt = VKEY_ESCAPE; break;
+        case 0xff8d: key.virt = VKEY_ENTER; break;
+        case 0xff51: key.virt = VKEY_LEFT; break;
+        case 0xff52: key.virt = VKEY_UP; break;
+        case 0xff53: key.virt = VKEY_RIGHT; break;
+        case 0xff54: key.virt = VKEY_DOWN; break;
+        case 0xffff: key.virt = VKEY_DELETE; break;
+        default:
+            if (symbol >= 0x20 && symbol <= 0xff)
+                key.character = static_cast<int32_t>(symbol);
+            else if (symbol >= 0xffb0 && symbol <= 0xffb9)
+                key.character = static_cast<int32_t>('0' + symbol - 0xffb0);
+            else if (symbol == 0xffae)
+                key.character = '.';
+            else if (symbol == 0xffad)
+                key.character = '-';
+            else if ((symbol & 0xff000000) == 0x01000000)
+                key.character = static_cast<int32_t>(symbol & 0x00ffffff);
+        }
+        return key;
+    }
+
+    void handle(xcb_generic_event_t* event)
+    {
+        switch (event->response_type & 0x7f) {
+        case XCB_EXPOSE:
+            frame.invalid();
+            break;
+        case XCB_BUTTON_PRESS: {
+            const auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
+            CPoint where = framePoint(press->event, press->event_x, press->event_y);
+            const int32_t modifiers = modifiersOf(press->state);
+            if (press->detail >= 4 && press->detail <= 7) {
+                const float distance = (press->detail == 4 || press->detail == 6) ? 1.f : -1.f;
+                frame.platformOnMouseWheel(where, press->detail <= 5 ? kMouseWheelAxisY : kMouseWheelAxisX, distance,
+                                           CButtonState(modifiers | heldButtonsOf(press->state)));
+                break;
+            }
+            if (press->event == windowId)
+                xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, windowId, XCB_CURRENT_TIME);
+            int32_t buttons = buttonOf(press->detail) | modifiers;
+            if (press->detail == lastPressButton && press->time - lastPressTime < kDoubleClickMs)
+                buttons |= kDoubleClick;
+            lastPressButton = press->detail;
+            lastPressTime = press->time;
+            frame.platformOnMouseDown(where, CButtonState(buttons));
+            break;
+        }
+        case XCB_BUTTON_RELEASE: {
+            const auto* release = reinterpret_cast<xcb_button_release_event_t*>(event);
+            if (release->detail >= 4 && release->detail <= 7)
+                break;
+            CPoint where = framePoint(release->event, release->event_x, release->event_y);
+            frame.platformOnMouseUp(where, CButtonState(buttonOf(release->detail) | modifiersOf(release->state)));
+            break;
+        }
+        case XCB_MOTION_NOTIFY: {
+            const auto* motion = reinterpret_cast<xcb_motion_notify_event_t*>(event);
+            CPoint where = framePoint(motion->event, motion->event_x, motion->event_y);
+            frame.platformOnMouseMoved(where, CButtonState(heldButtonsOf(motion->state) | modifiersOf(motion->state)));
+            break;
+        }
+        case XCB_LEAVE_NOTIFY:
+            frame.platformOnMouseExited();
+            break;
+        case XCB_KEY_PRESS: {
+            const auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
+            VstKeyCode key = keyOf(press->detail, press->state);
+            if (key.virt != 0 || key.character != 0)
+                frame.platformOnKeyDown(key);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    CFrame& frame;
+    xcb_connection_t* connection;
+    xcb_screen_t* screen;
+    xcb_window_t windowId;
+    xcb_window_t popupWindow = 0;
+    cairo_surface_t* popupSurface = nullptr;
+    CPoint popupOrigin;
+    xcb_visualtype_t* visual;
+    cairo_surface_t* surface = nullptr;
+    int width;
+    int height;
+    std::vector<xcb_keysym_t> keysyms;
+    uint8_t keysymsPerKeycode = 0;
+    xcb_keycode_t minKeycode = 0;
+    xcb_button_t lastPressButton = 0;
+    xcb_timestamp_t lastPressTime = 0;
+};
+
+} // namespace
+
+std::unique_ptr<CFrame::Platform> CFrame::Platform::open(CFrame& frame, uint32_t parent, int width, int height)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, parent), nullptr);
+    if (!attributes) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    xcb_visualtype_t* visual = findVisual(connection, attributes->visual);
+    std::free(attributes);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, parent), nullptr);
+    xcb_screen_t* screen = nullptr;
+    if (geometry) {
+        for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem; xcb_screen_next(&screens)) {
+            if (screens.data->root == geometry->root)
+                screen = screens.data;
+        }
+        std::free(geometry);
+    }
+    if (!visual || !screen) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK;
+    const uint32_t values[] = {0,
+                               XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE
+                                   | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS
+                                   | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_LEAVE_WINDOW
+                                   | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    const xcb_void_cookie_t created = xcb_create_window_checked(
+        connection, XCB_COPY_FROM_PARENT, window, parent, 0, 0, static_cast<uint16_t>(std::max(1, width)),
+        static_cast<uint16_t>(std::max(1, height)), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, mask, values);
+    if (xcb_generic_error_t* error = xcb_request_check(connection, created)) {
+        std::free(error);
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    xcb_map_window(connection, window);
+    xcb_flush(connection);
+    return std::make_unique<X11Window>(frame, connection, screen, window, visual, std::max(1, width),
+                                       std::max(1, height));
+}
+
+} // namespace VSTGUI
