@@ -1,4 +1,5 @@
 // keltor-host: loads a .vst3 bundle the way a Linux DAW does.
+#include "host/editor/EditorCommand.h"
 #include "host/render/RenderCommand.h"
 #include "host/tool/InfoCommand.h"
 
@@ -25,6 +26,9 @@ constexpr Command kCommands[] = {
      3, true, keltor::host::runRenderCommand},
     {"demo", "BUNDLE OUT.wav [options]", "render a built-in plucked-string phrase through the plug-in",
      2, true, keltor::host::runDemoCommand},
+    {"editor", "BUNDLE OUT.png | BUNDLE --window [options]",
+     "draw the plug-in's editor into a PNG, or open it in an X11 window (options: editor --help)",
+     2, true, keltor::host::runEditorCommand},
 };
 
 void printUsage(std::ostream& out)

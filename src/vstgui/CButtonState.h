@@ -1,0 +1,47 @@
+// Mouse buttons and modifier keys of a mouse event.
+#pragma once
+
+#include <cstdint>
+
+namespace VSTGUI {
+
+enum CButton : int32_t {
+    kLButton = 1 << 1,
+    kMButton = 1 << 2,
+    kRButton = 1 << 3,
+    kShift = 1 << 4,
+    kControl = 1 << 5,
+    kAlt = 1 << 6,
+    kApple = 1 << 7,
+    kButton4 = 1 << 8,
+    kButton5 = 1 << 9,
+    kDoubleClick = 1 << 10,
+    kMouseWheelInverted = 1 << 11,
+};
+
+// The modifier that makes a drag or a wheel step fine.
+inline constexpr int32_t kZoomModifier = kShift;
+
+class CButtonState {
+public:
+    constexpr CButtonState(int32_t state = 0) : state(state) {}
+
+    static constexpr int32_t kButtonMask = kLButton | kMButton | kRButton | kButton4 | kButton5;
+    static constexpr int32_t kModifierMask = kShift | kControl | kAlt | kApple;
+
+    constexpr int32_t getButtonState() const { return state & kButtonMask; }
+    constexpr int32_t getModifierState() const { return state & kModifierMask; }
+    constexpr bool isLeftButton() const { return getButtonState() == kLButton; }
+    constexpr bool isRightButton() const { return getButtonState() == kRButton; }
+    constexpr bool isDoubleClick() const { return (state & kDoubleClick) != 0; }
+    constexpr int32_t operator()() const { return state; }
+    constexpr CButtonState operator&(int32_t mask) const { return CButtonState(state & mask); }
+    constexpr CButtonState operator|(int32_t bits) const { return CButtonState(state | bits); }
+    constexpr bool operator==(const CButtonState& other) const { return state == other.state; }
+    constexpr bool operator!=(const CButtonState& other) const { return state != other.state; }
+
+private:
+    int32_t state;
+};
+
+} // namespace VSTGUI

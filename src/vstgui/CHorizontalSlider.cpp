@@ -1,0 +1,172 @@
+#include "vstgui/CHorizontalSlider.h"
+
+#include "vstgui/CBitmap.h"
+#include "vstgui/CDrawContext.h"
+
+#include <algorithm>
+
+namespace VSTGUI {
+
+CSlider::CSlider(const CRect& size, IControlListener* listener, int32_t tag, int32_t minPos, int32_t maxPos,
+                 CBitmap* handle, CBitmap* background, const CPoint& offset, int32_t style)
+    : CControl(size, listener, tag, background), handle(handle), offset(offset), style(style), minPos(minPos),
+      maxPos(maxPos)
+{
+    if (handle)
+        handle->remember();
+}
+
+CSlider::~CSlider()
+{
+    if (handle)
+        handle->forget();
+}
+
+void CSlider::setHandle(CBitmap* bitmap)
+{
+    if (bitmap)
+        bitmap->remember();
+    if (handle)
+        handle->forget();
+    handle = bitmap;
+    setDirty(true);
+}
+
+bool CSlider::inverse() const
+{
+    return (style & kRight) != 0;
+}
+
+CRect CSlider::handleRect() const
+{
+    const CCoord width = handle ? handle->getWidth() : 0;
+    const CCoord height = handle ? handle->getHeight() : size.getHeight();
+    float t = getValueNormalized();
+    if (inverse())
+        t = 1.f - t;
+    const CCoord left = minPos + t * (maxPos - minPos);
+    const CCoord top = size.top + (size.getHeight() - height) / 2;
+    return {left, top, left + width, top + height};
+}
+
+float CSlider::positionToValue(CCoord handleLeft) const
+{
+    if (maxPos == minPos)
+        return 0.f;
+    float t = static_cast<float>((handleLeft - minPos) / (maxPos - minPos));
+    t = std::clamp(t, 0.f, 1.f);
+    return inverse() ? 1.f - t : t;
+}
+
+void CSlider::draw(CDrawContext* context)
+{
+    if (CBitmap* bitmap = getDrawBackground())
+        bitmap->draw(context, size, offset);
+    if (handle)
+        handle->draw(context, handleRect());
+    setDirty(false);
+}
+
+CMouseEventResult CSlider::onMouseDown(CPoint& where, const CButtonState& buttons)
+{
+    if (!buttons.isLeftButton())
+        return kMouseEventNotHandled;
+    beginEdit();
+    dragging = true;
+    fine = (buttons() & kZoomModifier) != 0;
+    const CRect current = handleRect();
+    if (!current.pointInside(where)) {
+        // A click beside the handle brings the handle's centre there.
+        const float before = getValue();
+        setValueNormalized(positionToValue(where.x - current.getWidth() / 2));
+        if (getValue() != before)
+            valueChanged();
+    }
+    dragStartX = where.x;
+    dragStartValue = getValueNormalized();
+    return kMouseEventHandled;
+}
+
+CMouseEventResult CSlider::onMouseMoved(CPoint& where, const CButtonState& buttons)
+{
+    if (!dragging)
+        return kMouseEventNotHandled;
+    if (!(buttons & kLButton)())
+        return kMouseEventHandled;
+    const bool nowFine = (buttons() & kZoomModifier) != 0;
+    if (nowFine != fine) {
+        fine = nowFine;
+        dragStartX = where.x;
+        dragStartValue = getValueNormalized();
+    }
+    const float startT = inverse() ? 1.f - dragStartValue : dragStartValue;
+    const CCoord startLeft = minPos + startT * (maxPos - minPos);
+    const CCoord travel = (where.x - dragStartX) * (fine ? 0.1 : 1.0);
+    const float before = getValue();
+    setValueNormalized(positionToValue(startLeft + travel));
+    if (getValue() != before)
+        valueChanged();
+    return kMouseEventHandled;
+}
+
+CMouseEventResult CSlider::onMouseUp(CPoint& where, const CButtonState& buttons)
+{
+    if (!dragging)
+        return kMouseEventNotHandled;
+    dragging = false;
+    endEdit();
+    return kMouseEventHandled;
+}
+
+CMouseEventResult CSlider::onMouseCancel()
+{
+    if (!dragging)
+        return kMouseEventNotHandled;
+    dragging = false;
+    endEdit();
+    return kMouseEventHandled;
+}
+
+bool CSlider::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
+                      const CButtonState& buttons)
+{
+    float step = distance * wheelInc;
+    if (buttons() & kZoomModifier)
+        step *= 0.1f;
+    const float before = getValue();
+    setValueNormalized(getValueNormalized() + step);
+    if (getValue() != before) {
+        beginEdit();
+        valueChanged();
+        endEdit();
+    }
+    return true;
+}
+
+int32_t CSlider::onKeyDown(VstKeyCode& keyCode)
+{
+    float step = 0;
+    if (keyCode.virt == VKEY_UP || keyCode.virt == VKEY_RIGHT)
+        step = wheelInc;
+    else if (keyCode.virt == VKEY_DOWN || keyCode.virt == VKEY_LEFT)
+        step = -wheelInc;
+    else
+        return -1;
+    const float before = getValue();
+    setValueNormalized(getValueNormalized() + step);
+    if (getValue() != before) {
+        beginEdit();
+        valueChanged();
+        endEdit();
+    }
+    return 1;
+}
+
+CHorizontalSlider::CHorizontalSlider(const CRect& size, IControlListener* listener, int32_t tag, int32_t minPos,
+                                     int32_t maxPos, CBitmap* handle, CBitmap* background, const CPoint& offset,
+                                     int32_t style)
+    : CSlider(size, listener, tag, minPos, maxPos, handle, background, offset, style | kHorizontal)
+{
+}
+
+} // namespace VSTGUI

@@ -1,0 +1,114 @@
+// Tooltips: shown for the view under the resting mouse once the delay has passed,
+// hidden when the mouse leaves it, never while tooltips are off.
+#include "ToolkitTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace VSTGUI;
+using namespace keltor::test;
+
+class TooltipTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = openOffscreenFrame(&editor);
+        auto* panel = new CView(CRect(0, 0, 720, 500));
+        frame->addView(panel);
+        knob = new CKnob(CRect(100, 100, 160, 160), nullptr, 1, nullptr, nullptr);
+        knob->setTooltipText("Adjusts the gain.\nSecond line");
+        frame->addView(knob);
+        plain = new CView(CRect(300, 100, 360, 160));
+        frame->addView(plain);
+    }
+    void TearDown() override { frame->forget(); }
+
+    void moveTo(double x, double y)
+    {
+        CPoint where(x, y);
+        frame->platformOnMouseMoved(where, CButtonState(0));
+    }
+
+    RecordingEditor editor;
+    CFrame* frame = nullptr;
+    CKnob* knob = nullptr;
+    CView* plain = nullptr;
+};
+
+TEST_F(TooltipTest, AppearsAfterTheDelayAndNotBefore)
+{
+    frame->enableTooltips(true, 1000);
+    moveTo(120, 120);
+    frame->advanceTime(900);
+    EXPECT_EQ(frame->getShownTooltip(), "");
+    frame->advanceTime(100);
+    EXPECT_EQ(frame->getShownTooltip(), "Adjusts the gain.\nSecond line");
+    EXPECT_NE(frame->dumpTree().find("Tooltip text=\"Adjusts the gain.\\nSecond line\""), std::string::npos);
+
+    const std::string path = temporaryPath("tooltip.png");
+    ASSERT_TRUE(frame->renderToPng(path));
+    // The pale box lies below and right of the pointer.
+    EXPECT_GT(PngImage(path).countNear(120, 130, 260, 180, Pixel {255, 255, 225, 255}, 4), 200);
+    std::remove(path.c_str());
+}
+
+TEST_F(TooltipTest, MovingToAViewWithoutTooltipHidesIt)
+{
+    frame->enableTooltips(true, 1000);
+    moveTo(120, 120);
+    frame->advanceTime(1000);
+    ASSERT_NE(frame->getShownTooltip(), "");
+    moveTo(320, 120);
+    EXPECT_EQ(frame->getShownTooltip(), "");
+    frame->advanceTime(2000);
+    EXPECT_EQ(frame->getShownTooltip(), "");
+}
+
+TEST_F(TooltipTest, MovingTheMouseRestartsTheDelay)
+{
+    frame->enableTooltips(true, 1000);
+    moveTo(120, 120);
+    frame->advanceTime(600);
+    moveTo(125, 125);
+    frame->advanceTime(600);
+    EXPECT_EQ(frame->getShownTooltip(), "");
+    frame->advanceTime(400);
+    EXPECT_NE(frame->getShownTooltip(), "");
+}
+
+TEST_F(TooltipTest, NeverShownWhileOffAndShownOnceTurnedOn)
+{
+    frame->enableTooltips(false);
+    moveTo(120, 120);
+    frame->advanceTime(3000);
+    EXPECT_EQ(frame->getShownTooltip(), "");
+    frame->enableTooltips(true, 500);
+    frame->advanceTime(100);
+    EXPECT_NE(frame->getShownTooltip(), "") << "the mouse has rested long enough already";
+    frame->enableTooltips(false);
+    EXPECT_EQ(frame->getShownTooltip(), "");
+}
+
+TEST_F(TooltipTest, MouseDisabledViewsDoNotShowTheirs)
+{
+    knob->setMouseEnabled(false);
+    frame->enableTooltips(true, 100);
+    moveTo(120, 120);
+    frame->advanceTime(500);
+    EXPECT_EQ(frame->getShownTooltip(), "");
+}
+
+TEST_F(TooltipTest, RemovingTheViewUnderTheMouseHidesItsTooltip)
+{
+    frame->enableTooltips(true, 100);
+    moveTo(120, 120);
+    frame->advanceTime(200);
+    ASSERT_NE(frame->getShownTooltip(), "");
+    frame->removeView(knob);
+    EXPECT_EQ(frame->getShownTooltip(), "");
+    frame->advanceTime(200);
+    EXPECT_EQ(frame->getShownTooltip(), "");
+}
+
+} // namespace

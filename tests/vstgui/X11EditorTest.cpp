@@ -1,0 +1,216 @@
+// The editor view base in a real X server (Xvfb): attached to a host's top-level
+// window through a plug frame that offers a run loop, drawn, zoomed with a resize
+// request, clicked with synthetic X events, removed and attached again.
+#include "TestEditor.h"
+#include "ToolkitTestSupport.h"
+#include "XvfbServer.h"
+
+#include "host/RecordingComponentHandler.h"
+#include "host/RunLoop.h"
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using namespace Steinberg;
+using namespace keltor::test;
+using keltor::host::HandlerCall;
+using keltor::host::RunLoop;
+using Kind = keltor::host::HandlerCall::Kind;
+
+// The host's side: a top-level window and a plug frame that resizes it and hands out
+// the run loop.
+class HostWindow : public IPlugFrame {
+public:
+    explicit HostWindow(const std::string& display) : connection(xcb_connect(display.c_str(), nullptr))
+    {
+        if (xcb_connection_has_error(connection))
+            return;
+        screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        window = xcb_generate_id(connection);
+        const uint32_t values[] = {screen->black_pixel};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 200, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+        xcb_map_window(connection, window);
+        xcb_flush(connection);
+    }
+    ~HostWindow()
+    {
+        if (window)
+            xcb_destroy_window(connection, window);
+        xcb_disconnect(connection);
+    }
+
+    tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) override
+    {
+        resizes.push_back(*newSize);
+        const uint32_t values[] = {static_cast<uint32_t>(newSize->getWidth()), static_cast<uint32_t>(newSize->getHeight())};
+        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+        xcb_flush(connection);
+        return view->onSize(newSize);
+    }
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid)) {
+            *obj = static_cast<Linux::IRunLoop*>(&runLoop);
+            return kResultOk;
+        }
+        if (FUnknownPrivate::iidEqual(iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
+            *obj = static_cast<IPlugFrame*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    std::vector<xcb_window_t> children()
+    {
+        std::vector<xcb_window_t> list;
+        if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr)) {
+            const xcb_window_t* ids = xcb_query_tree_children(tree);
+            list.assign(ids, ids + xcb_query_tree_children_length(tree));
+            std::free(tree);
+        }
+        return list;
+    }
+    std::pair<int, int> sizeOf(xcb_window_t id)
+    {
+        std::pair<int, int> size {0, 0};
+        if (xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr)) {
+            size = {geometry->width, geometry->height};
+            std::free(geometry);
+        }
+        return size;
+    }
+    Pixel pixel(xcb_window_t id, int x, int y)
+    {
+        Pixel result;
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id, static_cast<int16_t>(x),
+                                      static_cast<int16_t>(y), 1, 1, ~0u),
+            nullptr);
+        if (image && xcb_get_image_data_length(image) >= 4) {
+            const uint8_t* data = xcb_get_image_data(image);
+            result = {data[2], data[1], data[0], 255};
+        }
+        std::free(image);
+        return result;
+    }
+    void sendButton(xcb_window_t id, uint8_t type, int x, int y)
+    {
+        xcb_button_press_event_t event {};
+        event.response_type = type;
+        event.detail = 1;
+        event.time = XCB_CURRENT_TIME;
+        event.root = screen->root;
+        event.event = id;
+        event.event_x = static_cast<int16_t>(x);
+        event.event_y = static_cast<int16_t>(y);
+        event.state = type == XCB_BUTTON_RELEASE ? XCB_BUTTON_MASK_1 : 0;
+        event.same_screen = 1;
+        xcb_send_event(connection, 0, id,
+                       type == XCB_BUTTON_PRESS ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection);
+    }
+
+    // Serves the run loop until `done` holds or two seconds pass.
+    template <typename Condition>
+    bool serveUntil(Condition done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < deadline) {
+            runLoop.runPending();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+
+    xcb_connection_t* connection;
+    xcb_screen_t* screen = nullptr;
+    xcb_window_t window = 0;
+    RunLoop runLoop {RunLoop::Clock::Manual};
+    std::vector<ViewRect> resizes;
+};
+
+TEST(X11Editor, AttachDrawZoomClickRemoveAndAttachAgain)
+{
+    XvfbServer server;
+    if (!server.running())
+        GTEST_SKIP() << "no X server for this test: " << server.failure();
+    HostWindow host(server.display());
+    ASSERT_EQ(xcb_connection_has_error(host.connection), 0);
+
+    auto* controller = new TestController();
+    auto* handler = new keltor::host::RecordingComponentHandler();
+    controller->setComponentHandler(handler);
+    IPlugView* view = controller->createView("editor");
+    ASSERT_NE(view, nullptr);
+    auto* editor = static_cast<TestEditor*>(static_cast<Vst::VSTGUIEditor*>(static_cast<Vst::EditorView*>(
+        static_cast<CPluginView*>(view))));
+    ASSERT_EQ(view->setFrame(&host), kResultTrue);
+    void* parent = reinterpret_cast<void*>(static_cast<uintptr_t>(host.window));
+
+    ASSERT_EQ(view->attached(parent, kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_EQ(host.runLoop.timerCount(), 1u) << "the idle timer";
+    EXPECT_EQ(host.runLoop.eventHandlerCount(), 1u) << "the X connection";
+    ASSERT_EQ(host.children().size(), 1u);
+    const xcb_window_t child = host.children().front();
+    EXPECT_EQ(host.sizeOf(child), std::make_pair(200, 100));
+
+    host.runLoop.advance(100);
+    EXPECT_TRUE(host.serveUntil([&] { return host.pixel(child, 30, 30) == pixelOf(VSTGUI::kGreyCColor); }))
+        << "the button's off colour";
+    EXPECT_EQ(host.pixel(child, 5, 5), (Pixel {20, 90, 40, 255}));
+
+    editor->zoomTo(2.0);
+    ASSERT_EQ(host.resizes.size(), 1u);
+    EXPECT_EQ(host.resizes[0].getWidth(), 400);
+    EXPECT_EQ(host.resizes[0].getHeight(), 200);
+    ViewRect size;
+    view->getSize(&size);
+    EXPECT_EQ(size.getWidth(), 400);
+    EXPECT_TRUE(host.serveUntil([&] { return host.sizeOf(child) == std::make_pair(400, 200); }));
+    host.runLoop.advance(100);
+    EXPECT_TRUE(host.serveUntil([&] { return host.pixel(child, 118, 78) == pixelOf(VSTGUI::kGreyCColor); }))
+        << "the button at twice its size";
+
+    host.sendButton(child, XCB_BUTTON_PRESS, 100, 60);
+    host.sendButton(child, XCB_BUTTON_RELEASE, 100, 60);
+    ASSERT_TRUE(host.serveUntil([&] { return handler->calls().size() >= 3; }));
+    const std::vector<HandlerCall> expected {
+        {Kind::BeginEdit, 1}, {Kind::PerformEdit, 1, 1.0}, {Kind::EndEdit, 1}};
+    EXPECT_EQ(handler->calls(), expected);
+    host.runLoop.advance(100);
+    EXPECT_TRUE(host.serveUntil([&] { return host.pixel(child, 100, 60) == pixelOf(VSTGUI::kGreenCColor); }))
+        << "the button's on colour";
+
+    ASSERT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(host.runLoop.timerCount(), 0u);
+    EXPECT_EQ(host.runLoop.eventHandlerCount(), 0u);
+    EXPECT_TRUE(host.serveUntil([&] { return host.children().empty(); }));
+
+    ASSERT_EQ(view->attached(parent, kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_EQ(editor->opens, 2);
+    EXPECT_EQ(host.children().size(), 1u);
+    EXPECT_EQ(host.runLoop.timerCount(), 1u);
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(host.runLoop.timerCount(), 0u);
+
+    view->setFrame(nullptr);
+    view->release();
+    controller->setComponentHandler(nullptr);
+    handler->release();
+    controller->release();
+}
+
+} // namespace
