@@ -14,7 +14,7 @@ packages=(
     ngspice                       # analogue reference for the network designers
     python3 python3-numpy         # resampler kernel generator (re-run by a test)
     python3-sympy                 # post-phase-inverter derivation (re-run by a test)
-    libcairo2-dev libpango1.0-dev # the view toolkit: drawing and text
+    libcairo2-dev libpango1.0-dev # the view toolkit and the bitmaps generator (tools/panel_art)
     libxcb1-dev                   # the editor's window (cairo-xcb comes with libcairo2-dev)
     fonts-liberation2             # kNormalFont (Arial) resolves to Liberation Sans
     fonts-noto-cjk                # Japanese texts of the editor
