@@ -58,8 +58,9 @@ template <typename Convert>
 bool convertText(const char* text, float& value, Convert convert)
 {
     float number = 0.0f;
-    if (readLeadingNumber(text, number))
-        value = convert(number);
+    if (!readLeadingNumber(text, number))
+        return false;
+    value = convert(number);
     return true;
 }
 

@@ -1,7 +1,7 @@
 // Conversions of the text typed into a value edit to the normalized value of
-// its parameter. Numbers are read in the C locale whatever the host's locale;
-// a text without a number leaves the value as it was. Each returns true (the
-// text is taken), as the value edit's text-to-value function expects.
+// its parameter, as the value edit's text-to-value function. Numbers are read
+// in the C locale whatever the host's locale. A text without a number is not
+// taken (false, the value unchanged): the edit keeps its value and sends nothing.
 #pragma once
 
 namespace VSTGUI {
