@@ -22,7 +22,7 @@ struct TypedCase {
     float expected;
 };
 
-constexpr float kUnchanged = 0.375f; // the value an edit holds before the text is taken
+constexpr float kUnchanged = 0.375f; // the value an edit holds; a text without a number is not taken
 
 const std::vector<TypedCase> kTypedCases = {
     {"knob 10", knobTextToValue, "10", 1.0f},
@@ -62,7 +62,8 @@ void expectCases()
 {
     for (const TypedCase& c : kTypedCases) {
         float value = kUnchanged;
-        EXPECT_TRUE(c.convert(c.text, value, nullptr)) << c.what;
+        const bool taken = c.convert(c.text, value, nullptr);
+        EXPECT_EQ(taken, c.expected != kUnchanged) << c.what;
         EXPECT_NEAR(value, c.expected, 1e-6f) << c.what;
     }
 }
