@@ -69,7 +69,11 @@ GUIEditor::GUIEditor(Controller* controller, const keltor::FlagWord* busFlags,
     rect = zoomedRect(1.0 + normalizedValue(keltor::Zoom));
 }
 
-GUIEditor::~GUIEditor() = default;
+GUIEditor::~GUIEditor()
+{
+    // A host may release the view without removing it first.
+    close();
+}
 
 Controller* GUIEditor::getKeltorController() const
 {

@@ -196,7 +196,19 @@ TEST_F(EditorTest, EditorsComeAndGoWithTheProcessorReleasedInBetween)
             // The processor and controller go while the host still holds the view.
             plugin.reset();
             probe->advanceTime(300);
+            // Opened again, the editor builds its input-source control and status
+            // overlay while the processor's flag words are gone: it reads none of them.
+            view->removed();
+            ASSERT_EQ(view->attached(reinterpret_cast<void*>(0x1234), kPlatformTypeX11EmbedWindowID), kResultOk);
+            const ViewTree reopened = tree();
+            EXPECT_NE(reopened.find(InputSource, "COptionMenu"), nullptr);
+            EXPECT_EQ(reopened.withBitmap("invalid.png"), nullptr);
             closeEditor();
+        } else if (round % 4 == 2) {
+            // A host that releases the view without removing it first.
+            probe = nullptr;
+            view = nullptr;
+            plugin.reset();
         } else {
             closeEditor();
             setParam(Bass, 0.5); // no editor: touches no control
