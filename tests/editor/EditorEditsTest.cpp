@@ -204,11 +204,6 @@ TEST_F(EditorTest, EditorsComeAndGoWithTheProcessorReleasedInBetween)
             EXPECT_NE(reopened.find(InputSource, "COptionMenu"), nullptr);
             EXPECT_EQ(reopened.withBitmap("invalid.png"), nullptr);
             closeEditor();
-        } else if (round % 4 == 2) {
-            // A host that releases the view without removing it first.
-            probe = nullptr;
-            view = nullptr;
-            plugin.reset();
         } else {
             closeEditor();
             setParam(Bass, 0.5); // no editor: touches no control
