@@ -81,7 +81,10 @@ CMenu::CMenu(const CRect& size, IControlListener* listener)
 
 CMenu::~CMenu()
 {
-    // The main menu's entries took over the submenus' references.
+    // The main menu's entries hold the submenus: each menu drops the reference made here.
+    for (COptionMenu* setting : settings)
+        setting->forget();
+    factoryPresets->forget();
     mainMenu->forget();
 }
 

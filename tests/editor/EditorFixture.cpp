@@ -1,5 +1,8 @@
 #include "EditorFixture.h"
 
+#include <cairo.h>
+
+#include <cstddef>
 #include <cstdlib>
 #include <vector>
 
@@ -69,10 +72,32 @@ int32 EditorTest::click(double x, double y, int32 buttons)
     return result;
 }
 
-void EditorTest::renderPng(const std::string& name) const
+RenderedImage EditorTest::renderPng(const std::string& name) const
 {
+    RenderedImage image;
     const std::string path = std::string(::testing::TempDir()) + name;
     EXPECT_EQ(probe->renderPng(path.c_str()), kResultOk) << path;
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS
+        && (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24)) {
+        // An opaque image's top byte is unused: every pixel reads as opaque.
+        const uint32_t alpha = format == CAIRO_FORMAT_RGB24 ? 0xff000000u : 0u;
+        cairo_surface_flush(surface);
+        image.width = cairo_image_surface_get_width(surface);
+        image.height = cairo_image_surface_get_height(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        for (int y = 0; y < image.height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+            for (int x = 0; x < image.width; ++x)
+                image.pixels.push_back(row[x] | alpha);
+        }
+    } else {
+        ADD_FAILURE() << "unreadable PNG " << path;
+    }
+    cairo_surface_destroy(surface);
+    return image;
 }
 
 } // namespace keltor::test

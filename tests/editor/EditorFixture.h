@@ -17,13 +17,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace keltor::test {
 
 // Mouse buttons as the probe takes them.
 inline constexpr Steinberg::int32 kLeftButton = 1 << 1;
 inline constexpr Steinberg::int32 kRightButton = 1 << 3;
+
+// A PNG the editor drew, as 0xAARRGGBB pixels.
+struct RenderedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    bool operator==(const RenderedImage&) const = default;
+};
 
 class EditorTest : public BundleProcessorTest {
 protected:
@@ -48,7 +60,8 @@ protected:
     // Chooses, in the open settings menu, the entry `entry` of the main menu, or
     // the entry `subEntry` of the submenu that main entry `entry` opens.
     void chooseSetting(int entry, int subEntry = -1);
-    void renderPng(const std::string& name) const;
+    // Draws the editor into a PNG in the test's temporary folder and reads it back.
+    RenderedImage renderPng(const std::string& name) const;
 
     host::RunLoop runLoop;
     TestPlugFrame plugFrame{runLoop};

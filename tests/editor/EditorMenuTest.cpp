@@ -155,6 +155,7 @@ TEST_F(EditorMenuTest, AboutShowsItsLinesAndClosesByItsCornerAtAnyZoom)
         SCOPED_TRACE("zoom value " + std::to_string(zoomValue));
         setParam(Zoom, zoomValue);
         openEditor();
+        const RenderedImage panel = renderPng("editor_before_about.png");
         chooseSetting(kAboutEntry);
         ViewTree views = tree();
         const ViewRecord* image = views.withBitmap("about.png");
@@ -168,7 +169,8 @@ TEST_F(EditorMenuTest, AboutShowsItsLinesAndClosesByItsCornerAtAnyZoom)
         EXPECT_EQ(lines[0], "version: 1.0.3.11,  SSE");
         EXPECT_EQ(lines[2], "VST is a trademark of Steinberg Media Technologies GmbH.");
         EXPECT_EQ(lines[4], "We are not liable for any damages resulting from the use of this software.");
-        renderPng(zoomValue == 0.0 ? "editor_about_100.png" : "editor_about_200.png");
+        const RenderedImage shown = renderPng(zoomValue == 0.0 ? "editor_about_100.png" : "editor_about_200.png");
+        EXPECT_NE(shown, panel);
 
         // Inside the About view but off the corner: taken, nothing happens.
         EXPECT_EQ(click(694, 10), 3);
@@ -178,6 +180,7 @@ TEST_F(EditorMenuTest, AboutShowsItsLinesAndClosesByItsCornerAtAnyZoom)
         EXPECT_EQ(click(695, 25), 3);
         views = tree();
         EXPECT_EQ(views.withBitmap("about.png"), nullptr);
+        EXPECT_EQ(renderPng("editor_after_about.png"), panel); // the panel exactly as before
         EXPECT_TRUE(views.ofKind("CAbout")[0]->transparent);
         // The controls take clicks again.
         handler().clear();

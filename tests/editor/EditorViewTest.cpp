@@ -73,7 +73,9 @@ TEST_F(EditorTest, OpensWithPanelMenuControlsAndAboutInThatOrder)
     EXPECT_TRUE(top.back()->transparent);
     EXPECT_FALSE(top.back()->mouse);
     EXPECT_EQ(views.withBitmap("invalid.png"), nullptr);
-    renderPng("editor_default.png");
+    const RenderedImage image = renderPng("editor_default.png");
+    EXPECT_EQ(image.width, 720);
+    EXPECT_EQ(image.height, 500);
 }
 
 // Every row of the layout: its control at its place with the right size rules,
@@ -165,8 +167,9 @@ TEST_F(EditorTest, ZoomSizesTheViewBeforeItOpensAndZoomsTheFrame)
         const ViewRecord* bass = views.find(Bass, "CKnob");
         ASSERT_NE(bass, nullptr);
         EXPECT_EQ(bass->left, 161.0);
-        if (c.index == 4)
-            renderPng("editor_200.png");
+        const RenderedImage image = renderPng("editor_zoom_" + std::to_string(c.index) + ".png");
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
         closeEditor();
     }
 }
@@ -223,14 +226,23 @@ TEST_F(EditorTest, UnsupportedRateShowsTheOverlayWithTooltipsForcedOnUntilTheRat
     EXPECT_EQ(overlay->top, 0.0);
     EXPECT_FALSE(overlay->transparent);
     EXPECT_EQ(overlay->tooltip, std::string("Detected invalid sampling rate.\n"));
+    const int overlayRight = static_cast<int>(overlay->right);
     EXPECT_TRUE(views.tooltips);
-    renderPng("editor_invalid_rate.png");
+    const RenderedImage withOverlay = renderPng("editor_invalid_rate.png");
 
     Vst::ProcessSetup supported{Vst::kRealtime, Vst::kSample32, 512, 48000.0};
     ASSERT_EQ(plugin->processor().setupProcessing(supported), kResultOk);
     views = tree();
     EXPECT_EQ(views.withBitmap("invalid.png"), nullptr);
     EXPECT_FALSE(views.tooltips);
+    // The overlay's corner shows the panel again.
+    const RenderedImage withoutOverlay = renderPng("editor_supported_rate.png");
+    ASSERT_EQ(withOverlay.width, withoutOverlay.width);
+    int changed = 0;
+    for (int x = 0; x < overlayRight; x += 4)
+        changed += withOverlay.at(x, 10) != withoutOverlay.at(x, 10) ? 1 : 0;
+    EXPECT_GT(changed, overlayRight / 8);
+    EXPECT_EQ(withOverlay.at(719, 499), withoutOverlay.at(719, 499));
 }
 
 TEST_F(EditorTest, OverlayTooltipFollowsTheLanguage)
