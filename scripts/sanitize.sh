@@ -46,6 +46,8 @@ for run in "${runs[@]}"; do
         configure build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
         export ASAN_OPTIONS="detect_leaks=1 strict_init_order=1 check_initialization_order=1"
         export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1"
+        # Font and text libraries keep process-long caches that LeakSanitizer would report.
+        export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp print_suppressions=0"
         if [ "$run" = asan ]; then
             cmake --build build-asan -j "$jobs"
             "${no_aslr[@]}" ctest --test-dir build-asan --output-on-failure -j "$jobs" || status=1

@@ -224,8 +224,10 @@ void CFrame::onViewRemoved(CView* view)
         hoverView = nullptr;
         hideTooltip();
     }
-    if (popup && popup->involves(view))
+    if (popup && popup->involves(view)) {
         popup.reset();
+        invalid();
+    }
 }
 
 bool CFrame::setFocusView(CView* view)
@@ -244,8 +246,14 @@ bool CFrame::setFocusView(CView* view)
 
 void CFrame::idle()
 {
-    if (platform && needsRedraw)
-        platform->paint();
+    if (platform) {
+        remember();
+        platform->dispatchEvents();
+        const bool alive = getNbReference() > 1;
+        forget();
+        if (!alive)
+            return;
+    }
     if (editor)
         editor->doIdleStuff();
 }
@@ -384,7 +392,8 @@ void CFrame::showPopupMenu(COptionMenu* menu, const CPoint& where, PopupChoice o
     if (!menu)
         return;
     hideTooltip();
-    popup = std::make_unique<Popup>(menu, where, unzoomedSize, std::move(onChoice));
+    const CRect bounds = platform ? platform->popupArea(zoom) : unzoomedSize;
+    popup = std::make_unique<Popup>(menu, where, bounds, std::move(onChoice));
     invalid();
 }
 
@@ -426,7 +435,7 @@ void CFrame::drawAll(CDrawContext* context)
         child->draw(context);
         context->restoreGlobalState();
     }
-    if (popup)
+    if (popup && !platform)
         popup->draw(*context);
     if (!shownTooltip.empty())
         drawTooltip(*context, shownTooltip, tooltipPoint, unzoomedSize);
@@ -479,8 +488,6 @@ void CFrame::handlePlatformEvents()
         return;
     remember();
     platform->dispatchEvents();
-    if (needsRedraw && platform)
-        platform->paint();
     forget();
 }
 

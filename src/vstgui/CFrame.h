@@ -53,6 +53,8 @@ public:
 
     // Redraws what is dirty (on screen) and runs the editor's idle work.
     void idle();
+    // Whether something changed since the frame was last drawn.
+    bool isRedrawPending() const { return needsRedraw; }
     // Moves the frame's clock on (tooltip delays), then idles.
     void advanceTime(uint32_t milliseconds);
     uint64_t getTime() const { return nowMs; }
@@ -99,6 +101,8 @@ public:
 
     struct Platform;
     struct Popup;
+    // The open popup (null when none); its levels lie in unzoomed frame coordinates.
+    const Popup* getPopupState() const { return popup.get(); }
 
 protected:
     ~CFrame() override;

@@ -12,9 +12,13 @@ CViewContainer::CViewContainer(const CRect& size) : CView(size) {}
 
 CViewContainer::~CViewContainer()
 {
-    for (CView* child : children)
+    // A child someone else still holds must not keep pointing at this container.
+    std::vector<CView*> released;
+    released.swap(children);
+    for (CView* child : released) {
+        child->removed(this);
         child->forget();
-    children.clear();
+    }
 }
 
 bool CViewContainer::addView(CView* view)

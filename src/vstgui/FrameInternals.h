@@ -12,8 +12,9 @@
 
 namespace VSTGUI {
 
-// Open option-menu popup: one level per open (sub)menu, drawn above the views in
-// unzoomed frame coordinates.
+// Open option-menu popup: one level per open (sub)menu, in unzoomed frame
+// coordinates. Offscreen the frame draws it above its views; on screen it is shown in
+// an override-redirect window of its own, which may reach beyond the frame.
 struct CFrame::Popup {
     struct Level {
         COptionMenu* menu;
@@ -60,6 +61,8 @@ struct CFrame::Platform {
     virtual int fileDescriptor() const = 0;
     virtual void dispatchEvents() = 0;
     virtual uint32_t window() const = 0;
+    // Where popups may lie: the screen, in unzoomed frame coordinates.
+    virtual CRect popupArea(double zoom) = 0;
 };
 
 // Tooltip box drawing (unzoomed frame coordinates).

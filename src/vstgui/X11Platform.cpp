@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -67,9 +68,10 @@ int32_t buttonOf(xcb_button_t detail)
 
 class X11Window final : public CFrame::Platform {
 public:
-    X11Window(CFrame& frame, xcb_connection_t* connection, xcb_window_t window, xcb_visualtype_t* visual, int width,
-              int height)
-        : frame(frame), connection(connection), windowId(window), visual(visual), width(width), height(height)
+    X11Window(CFrame& frame, xcb_connection_t* connection, xcb_screen_t* screen, xcb_window_t window,
+              xcb_visualtype_t* visual, int width, int height)
+        : frame(frame), connection(connection), screen(screen), windowId(window), visual(visual), width(width),
+          height(height)
     {
         surface = cairo_xcb_surface_create(connection, window, visual, width, height);
         loadKeyboardMapping();
@@ -77,6 +79,7 @@ public:
 
     ~X11Window() override
     {
+        closePopupWindow();
         cairo_surface_destroy(surface);
         xcb_destroy_window(connection, windowId);
         xcb_flush(connection);
@@ -110,22 +113,131 @@ public:
         cairo_destroy(target);
         cairo_surface_destroy(image);
         cairo_surface_flush(surface);
+        syncPopupWindow();
         xcb_flush(connection);
+    }
+
+    CRect popupArea(double zoom) override
+    {
+        const CPoint origin = rootPosition();
+        return {-origin.x / zoom, -origin.y / zoom, (screen->width_in_pixels - origin.x) / zoom,
+                (screen->height_in_pixels - origin.y) / zoom};
     }
 
     int fileDescriptor() const override { return xcb_get_file_descriptor(connection); }
 
     uint32_t window() const override { return windowId; }
 
+    // Handles every waiting event and redraws what changed. Drawing waits for replies,
+    // and events that arrive meanwhile are queued by xcb without the connection becoming
+    // readable again: they are handled here too, before returning to the run loop.
     void dispatchEvents() override
     {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-            handle(event);
-            std::free(event);
+        while (!xcb_connection_has_error(connection)) {
+            if (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+                handle(event);
+                std::free(event);
+            } else if (frame.isRedrawPending()) {
+                paint();
+            } else {
+                break;
+            }
         }
     }
 
 private:
+    // The frame window's top-left corner on the screen.
+    CPoint rootPosition()
+    {
+        CPoint origin;
+        xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, windowId, screen->root, 0, 0), nullptr);
+        if (reply) {
+            origin = CPoint(reply->dst_x, reply->dst_y);
+            std::free(reply);
+        }
+        return origin;
+    }
+
+    // Shows the frame's open popup in an override-redirect window (which grabs the
+    // pointer, so a click anywhere else reaches the popup and closes it), or removes
+    // that window when no popup is open.
+    void syncPopupWindow()
+    {
+        const CFrame::Popup* popup = frame.getPopupState();
+        if (!popup || popup->levels.empty()) {
+            closePopupWindow();
+            return;
+        }
+        const double zoom = frame.getZoom();
+        CRect area = popup->levels.front().rect;
+        for (const CFrame::Popup::Level& level : popup->levels)
+            area.unite(level.rect);
+        const int left = static_cast<int>(std::floor(area.left * zoom));
+        const int top = static_cast<int>(std::floor(area.top * zoom));
+        const int popupWidth = std::max(1, static_cast<int>(std::ceil(area.right * zoom)) - left);
+        const int popupHeight = std::max(1, static_cast<int>(std::ceil(area.bottom * zoom)) - top);
+        const CPoint origin = rootPosition();
+        const auto x = static_cast<int32_t>(origin.x + left);
+        const auto y = static_cast<int32_t>(origin.y + top);
+        if (!popupWindow) {
+            popupWindow = xcb_generate_id(connection);
+            const uint32_t values[] = {screen->black_pixel, 1,
+                                       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS
+                                           | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION};
+            xcb_create_window(connection, screen->root_depth, popupWindow, screen->root, static_cast<int16_t>(x),
+                              static_cast<int16_t>(y), static_cast<uint16_t>(popupWidth),
+                              static_cast<uint16_t>(popupHeight), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                              screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
+                              values);
+            xcb_map_window(connection, popupWindow);
+            popupSurface = cairo_xcb_surface_create(connection, popupWindow, findVisual(connection, screen->root_visual),
+                                                    popupWidth, popupHeight);
+            xcb_grab_pointer(connection, 0, popupWindow,
+                             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+        } else {
+            const uint32_t geometry[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                         static_cast<uint32_t>(popupWidth), static_cast<uint32_t>(popupHeight),
+                                         XCB_STACK_MODE_ABOVE};
+            xcb_configure_window(connection, popupWindow,
+                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
+                                     | XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
+                                 geometry);
+            cairo_xcb_surface_set_size(popupSurface, popupWidth, popupHeight);
+        }
+        popupOrigin = CPoint(left, top);
+        cairo_t* cr = cairo_create(popupSurface);
+        cairo_translate(cr, -left, -top);
+        cairo_scale(cr, zoom, zoom);
+        {
+            CDrawContext context(cr, zoom);
+            popup->draw(context);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(popupSurface);
+    }
+
+    void closePopupWindow()
+    {
+        if (!popupWindow)
+            return;
+        xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+        cairo_surface_destroy(popupSurface);
+        popupSurface = nullptr;
+        xcb_destroy_window(connection, popupWindow);
+        popupWindow = 0;
+        xcb_flush(connection);
+    }
+
+    // An event position in frame-window pixels (events of the popup window are relative to it).
+    CPoint framePoint(xcb_window_t eventWindow, int16_t x, int16_t y) const
+    {
+        if (popupWindow && eventWindow == popupWindow)
+            return {x + popupOrigin.x, y + popupOrigin.y};
+        return {static_cast<CCoord>(x), static_cast<CCoord>(y)};
+    }
+
     void loadKeyboardMapping()
     {
         const xcb_setup_t* setup = xcb_get_setup(connection);
@@ -192,7 +304,7 @@ private:
             break;
         case XCB_BUTTON_PRESS: {
             const auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
-            CPoint where(press->event_x, press->event_y);
+            CPoint where = framePoint(press->event, press->event_x, press->event_y);
             const int32_t modifiers = modifiersOf(press->state);
             if (press->detail >= 4 && press->detail <= 7) {
                 const float distance = (press->detail == 4 || press->detail == 6) ? 1.f : -1.f;
@@ -200,7 +312,8 @@ private:
                                            CButtonState(modifiers | heldButtonsOf(press->state)));
                 break;
             }
-            xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, windowId, XCB_CURRENT_TIME);
+            if (press->event == windowId)
+                xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, windowId, XCB_CURRENT_TIME);
             int32_t buttons = buttonOf(press->detail) | modifiers;
             if (press->detail == lastPressButton && press->time - lastPressTime < kDoubleClickMs)
                 buttons |= kDoubleClick;
@@ -213,13 +326,13 @@ private:
             const auto* release = reinterpret_cast<xcb_button_release_event_t*>(event);
             if (release->detail >= 4 && release->detail <= 7)
                 break;
-            CPoint where(release->event_x, release->event_y);
+            CPoint where = framePoint(release->event, release->event_x, release->event_y);
             frame.platformOnMouseUp(where, CButtonState(buttonOf(release->detail) | modifiersOf(release->state)));
             break;
         }
         case XCB_MOTION_NOTIFY: {
             const auto* motion = reinterpret_cast<xcb_motion_notify_event_t*>(event);
-            CPoint where(motion->event_x, motion->event_y);
+            CPoint where = framePoint(motion->event, motion->event_x, motion->event_y);
             frame.platformOnMouseMoved(where, CButtonState(heldButtonsOf(motion->state) | modifiersOf(motion->state)));
             break;
         }
@@ -240,7 +353,11 @@ private:
 
     CFrame& frame;
     xcb_connection_t* connection;
+    xcb_screen_t* screen;
     xcb_window_t windowId;
+    xcb_window_t popupWindow = 0;
+    cairo_surface_t* popupSurface = nullptr;
+    CPoint popupOrigin;
     xcb_visualtype_t* visual;
     cairo_surface_t* surface = nullptr;
     int width;
@@ -269,7 +386,17 @@ std::unique_ptr<CFrame::Platform> CFrame::Platform::open(CFrame& frame, uint32_t
     }
     xcb_visualtype_t* visual = findVisual(connection, attributes->visual);
     std::free(attributes);
-    if (!visual) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, parent), nullptr);
+    xcb_screen_t* screen = nullptr;
+    if (geometry) {
+        for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem; xcb_screen_next(&screens)) {
+            if (screens.data->root == geometry->root)
+                screen = screens.data;
+        }
+        std::free(geometry);
+    }
+    if (!visual || !screen) {
         xcb_disconnect(connection);
         return nullptr;
     }
@@ -290,7 +417,8 @@ std::unique_ptr<CFrame::Platform> CFrame::Platform::open(CFrame& frame, uint32_t
     }
     xcb_map_window(connection, window);
     xcb_flush(connection);
-    return std::make_unique<X11Window>(frame, connection, window, visual, std::max(1, width), std::max(1, height));
+    return std::make_unique<X11Window>(frame, connection, screen, window, visual, std::max(1, width),
+                                       std::max(1, height));
 }
 
 } // namespace VSTGUI

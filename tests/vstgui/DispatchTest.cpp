@@ -138,3 +138,20 @@ TEST_F(DispatchTest, ContainersPassClicksInTheirOwnCoordinates)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ViewContainerLifetime, ChildHeldElsewhereForgetsItsDestroyedContainer)
+{
+    auto* box = new VSTGUI::CViewContainer(VSTGUI::CRect(0, 0, 100, 100));
+    auto* child = new VSTGUI::CView(VSTGUI::CRect(10, 10, 20, 20));
+    box->addView(child);
+    child->remember();
+    box->forget();
+    EXPECT_EQ(child->getParentView(), nullptr);
+    EXPECT_EQ(child->getFrame(), nullptr);
+    EXPECT_EQ(child->getNbReference(), 1);
+    child->forget();
+}
+
+} // namespace

@@ -49,6 +49,12 @@ bool PLUGIN_API TestEditor::open(void* parent, const PlatformType& platformType)
         return true;
     });
     frame->addView(edit);
+    menu = new COptionMenu(CRect(120, 82, 190, 98), this, 1);
+    menu->addEntry("Off");
+    menu->addEntry("On");
+    menu->setStyle(kCheckStyle);
+    menu->setValueNormalized(static_cast<float>(controller->getParamNormalized(1)));
+    frame->addView(menu);
     frame->enableTooltips(true, 1000);
     return true;
 }
@@ -63,6 +69,7 @@ void PLUGIN_API TestEditor::close()
     button = nullptr;
     knob = nullptr;
     edit = nullptr;
+    menu = nullptr;
 }
 
 void TestEditor::valueChanged(CControl* control)

@@ -1,6 +1,7 @@
 // A small editor on the VSTGUIEditor base, for testing the base: a 200 × 100 frame
-// with a panel, an on/off button (parameter 1), a knob (parameter 2) and a value
-// edit (parameter 2), reporting edits to its controller as an editor does.
+// with a panel, an on/off button (parameter 1), a knob (parameter 2), a value edit
+// (parameter 2) and an option menu (parameter 1: "Off", "On"), reporting edits to its
+// controller as an editor does.
 #pragma once
 
 #include "sdk/VSTGUIEditor.h"
@@ -30,6 +31,7 @@ public:
     VSTGUI::COnOffButton* button = nullptr;
     VSTGUI::CKnob* knob = nullptr;
     VSTGUI::CTextEdit* edit = nullptr;
+    VSTGUI::COptionMenu* menu = nullptr;
     int opens = 0;
     int closes = 0;
 };

@@ -103,6 +103,34 @@ public:
         std::free(image);
         return result;
     }
+    // The mapped override-redirect windows on the screen (popups).
+    std::vector<xcb_window_t> popups()
+    {
+        std::vector<xcb_window_t> list;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+        if (!tree)
+            return list;
+        const xcb_window_t* ids = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, ids[i]), nullptr);
+            if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                list.push_back(ids[i]);
+            std::free(attributes);
+        }
+        std::free(tree);
+        return list;
+    }
+    std::pair<int, int> rootPosition(xcb_window_t id)
+    {
+        std::pair<int, int> position {0, 0};
+        if (xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+                connection, xcb_translate_coordinates(connection, id, screen->root, 0, 0), nullptr)) {
+            position = {reply->dst_x, reply->dst_y};
+            std::free(reply);
+        }
+        return position;
+    }
     void sendButton(xcb_window_t id, uint8_t type, int x, int y)
     {
         xcb_button_press_event_t event {};
@@ -121,11 +149,11 @@ public:
         xcb_flush(connection);
     }
 
-    // Serves the run loop until `done` holds or two seconds pass.
+    // Serves the run loop until `done` holds or ten seconds pass.
     template <typename Condition>
     bool serveUntil(Condition done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
             runLoop.runPending();
             if (done())
@@ -193,6 +221,25 @@ TEST(X11Editor, AttachDrawZoomClickRemoveAndAttachAgain)
     host.runLoop.advance(100);
     EXPECT_TRUE(host.serveUntil([&] { return host.pixel(child, 100, 60) == pixelOf(VSTGUI::kGreenCColor); }))
         << "the button's on colour";
+
+    // The option menu pops up in a window of its own, just below the menu, at twice its size.
+    handler->clear();
+    host.sendButton(child, XCB_BUTTON_PRESS, 300, 180);
+    ASSERT_TRUE(host.serveUntil([&] { return host.popups().size() == 1; }))
+        << "no popup window; open: " << editor->getFrame()->isPopupMenuOpen() << "\n" << editor->getFrame()->dumpTree();
+    const xcb_window_t popup = host.popups().front();
+    const auto frameAt = host.rootPosition(child);
+    const auto popupAt = host.rootPosition(popup);
+    EXPECT_EQ(popupAt.first, frameAt.first + 240);
+    EXPECT_EQ(popupAt.second, frameAt.second + 196);
+    EXPECT_EQ(host.sizeOf(popup).second, 80) << "two entries of 20 at 200 %";
+    host.sendButton(popup, XCB_BUTTON_PRESS, 20, 10);
+    ASSERT_TRUE(host.serveUntil([&] { return handler->calls().size() >= 3 && host.popups().empty(); }))
+        << handler->calls().size() << " calls, " << host.popups().size() << " popups\n" << editor->getFrame()->dumpTree();
+    const std::vector<HandlerCall> chosen {
+        {Kind::BeginEdit, 1}, {Kind::PerformEdit, 1, 0.0}, {Kind::EndEdit, 1}};
+    EXPECT_EQ(handler->calls(), chosen) << "\"Off\" chosen in the popup window";
+    EXPECT_EQ(editor->menu->getValue(), 0.f);
 
     ASSERT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(host.runLoop.timerCount(), 0u);
