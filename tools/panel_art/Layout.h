@@ -30,7 +30,7 @@ constexpr int AboutTextTop = 70;            // the About view's text rows: y = 7
 constexpr int AboutTextRows = 6;
 constexpr int AboutTextLeft = 20;
 
-// A knob hands its handle bitmap round a circle: centre at radius width/2 - trunc(handle width/2 + 2.5),
+// A knob draws its handle bitmap centred on a circle of radius width/2 - trunc(handle width/2 + 2.5),
 // from 135 degrees (value 0, lower left) clockwise on screen through 270 degrees (value 1, lower right).
 constexpr double KnobStartDegrees = 135.0;
 constexpr double KnobRangeDegrees = 270.0;
