@@ -71,6 +71,45 @@ TEST_F(EditorMenuTest, JapaneseTitlesAndSubmenuTexts)
     renderPng("editor_japanese_menu.png");
 }
 
+struct CheckMarkCase {
+    Vst::ParamID id;
+    double normalized;
+    int entry;
+    const char* entries;
+    int checked;
+};
+
+// The submenus of an editor opened with these settings carry their check marks.
+TEST_F(EditorMenuTest, SubmenusCheckTheSettingsTheEditorOpenedWith)
+{
+    const std::vector<CheckMarkCase> cases = {
+        {Language, 0.0, kLanguageEntry, "English|日本語", 0},
+        {ShowsTooltips, 0.0, kTooltipsEntry, "Off|On", 0},
+        {Zoom, 0.5, kZoomEntry, "100%|125%|150%|175%|200%", 2},
+        {ShowsPartsValue, 1.0, kPartsValueEntry, "Off|On", 1},
+        {KnobMode, 1.0, 5, "Linear|Circular", 1},
+        {SrcPhase, 1.0, kSrcPhaseEntry, "Minimum Phase|Linear Phase", 1},
+        {LatencyNotification, 0.0, 7, "Off|On", 0},
+        {CyclicClearCaches, 1.0, 8, "Off|On", 1},
+    };
+    for (const CheckMarkCase& c : cases)
+        setParam(c.id, c.normalized);
+    openEditor();
+    for (const CheckMarkCase& c : cases) {
+        SCOPED_TRACE("id " + std::to_string(c.id));
+        openSettingsMenu();
+        for (int i = 0; i <= c.entry; ++i)
+            probe->keyVirtual(14, 0);
+        probe->keyVirtual(4, 0);
+        const ViewTree views = tree();
+        ASSERT_EQ(views.popups.size(), 2u);
+        EXPECT_EQ(views.popups[1], c.entries);
+        EXPECT_EQ(views.popupChecked[1], c.checked);
+        probe->keyVirtual(6, 0); // Escape closes the popup
+        probe->keyVirtual(6, 0);
+    }
+}
+
 TEST_F(EditorMenuTest, ChoosingOneHundredFiftyPercentZoomsAndAsksTheHostToResize)
 {
     openEditor();

@@ -60,6 +60,7 @@ ViewTree ViewTree::parse(const std::string& dump)
         }
         if (body.rfind("Popup ", 0) == 0) {
             tree.popups.push_back(field(padded, "entries").value_or(""));
+            tree.popupChecked.push_back(std::atoi(field(padded, "checked").value_or("-1").c_str()));
             continue;
         }
         if (body.rfind("Tooltip ", 0) == 0) {

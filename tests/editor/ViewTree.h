@@ -32,6 +32,7 @@ struct ViewTree {
     bool tooltips = false;
     int32_t tooltipDelay = 0;
     std::vector<std::string> popups;          // "entries" of each open popup level
+    std::vector<int32_t> popupChecked;        // the checked entry of each level, -1 for none
     std::optional<std::string> shownTooltip;
 
     static ViewTree parse(const std::string& dump);
