@@ -4,8 +4,8 @@
 #                   (the host's main thread against its audio thread)
 #   asan            AddressSanitizer and UndefinedBehaviorSanitizer (build-asan):
 #                   the whole test suite
-#   asan-processor  the same sanitizers, only the processor, render and view-toolkit
-#                   tests (the bundle loaded by the test host), for a short CI budget
+#   asan-processor  the same sanitizers, only the processor, render, view-toolkit and
+#                   editor tests (the bundle loaded by the test host), for a short CI budget
 # Usage: scripts/sanitize.sh [tsan] [asan | asan-processor]   (tsan and asan when none is named)
 # Any report fails the run, and so does a run that finds no tests. Assumes scripts/setup.sh has run.
 set -euo pipefail
@@ -52,8 +52,9 @@ for run in "${runs[@]}"; do
             cmake --build build-asan -j "$jobs"
             "${no_aslr[@]}" ctest --no-tests=error --test-dir build-asan --output-on-failure -j "$jobs" || status=1
         else
-            cmake --build build-asan -j "$jobs" --target keltor_processor_tests keltor_render_tests keltor_vstgui_tests
-            for tests in tests/processor tests/render tests/vstgui; do
+            cmake --build build-asan -j "$jobs" --target keltor_processor_tests keltor_render_tests keltor_vstgui_tests \
+                keltor_editor_tests
+            for tests in tests/processor tests/render tests/vstgui tests/editor; do
                 "${no_aslr[@]}" ctest --no-tests=error --test-dir "build-asan/$tests" --output-on-failure -j "$jobs" || status=1
             done
         fi

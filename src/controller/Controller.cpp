@@ -2,6 +2,7 @@
 
 #include "controller/ComponentMessages.h"
 #include "controller/ControllerRegistry.h"
+#include "editor/GUIEditor.h"
 #include "params/FactoryPresets.h"
 #include "params/ParameterConversion.h"
 #include "params/ParameterIds.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace Steinberg::Vst {
 
@@ -66,7 +68,71 @@ tresult PLUGIN_API Controller::setParamNormalized(ParamID id, ParamValue value)
 
     if (id == keltor::kFactoryPresetParamId)
         loadFactoryPreset(keltor::programIndexFromNormalized(value));
+    else
+        moveEditorControl(id, value);
     return kResultOk;
+}
+
+void Controller::moveEditorControl(ParamID id, ParamValue value)
+{
+    // The settings (80 and above) are the editor's own business.
+    if (editor == nullptr || id >= static_cast<ParamID>(keltor::kAudioParameterCount))
+        return;
+    const auto tag = static_cast<int32>(id);
+    VSTGUI::CControl* control = editor->getControl(tag);
+    if (control == nullptr)
+        return;
+    double controlValue = value;
+    switch (keltor::ParameterTable[static_cast<std::size_t>(id)].kind) {
+    case keltor::ParameterKind::List:
+        controlValue = normalizedParamToPlain(id, value);
+        break;
+    case keltor::ParameterKind::Switch:
+        controlValue = std::round(value);
+        break;
+    default:
+        break;
+    }
+    control->setVisible(false);
+    control->setValue(static_cast<float>(controlValue));
+    control->setVisible(true);
+    control->setDirty(true);
+    editor->updateValueText(tag);
+}
+
+bool Controller::isEditorName(FIDString name)
+{
+    return name != nullptr && std::strcmp(name, "editor") == 0;
+}
+
+IPlugView* PLUGIN_API Controller::createView(FIDString name)
+{
+    GUIEditor* made = createEditor(name);
+    return made;
+}
+
+GUIEditor* Controller::createEditor(FIDString name)
+{
+    if (!isEditorName(name))
+        return nullptr;
+    auto* made = new GUIEditor(this, busFlags, statusFlags);
+    setEditor(made);
+    return made;
+}
+
+void Controller::setEditor(GUIEditor* newEditor)
+{
+    editor = newEditor;
+    editorView = newEditor;
+}
+
+void Controller::editorDestroyed(EditorView* view)
+{
+    // An older editor that goes leaves the current one linked.
+    if (view != nullptr && view == editorView) {
+        editor = nullptr;
+        editorView = nullptr;
+    }
 }
 
 void Controller::loadFactoryPreset(int32 index)

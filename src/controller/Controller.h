@@ -12,6 +12,7 @@
 
 namespace Steinberg::Vst {
 
+class EditorView;
 class GUIEditor;
 
 class Controller : public EditControllerEx1 {
@@ -33,6 +34,8 @@ public:
     tresult PLUGIN_API getParameterInfo(int32 paramIndex, ParameterInfo& info) SMTG_OVERRIDE;
     tresult PLUGIN_API getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) SMTG_OVERRIDE;
     tresult PLUGIN_API getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) SMTG_OVERRIDE;
+    // The editor's view for the name "editor", else null.
+    IPlugView* PLUGIN_API createView(FIDString name) SMTG_OVERRIDE;
 
     //--- IUnitInfo
     tresult PLUGIN_API getUnitInfo(int32 unitIndex, UnitInfo& info) SMTG_OVERRIDE;
@@ -61,8 +64,11 @@ public:
     // what its audio thread has found (a latency change). Nothing without a link.
     void onEditorIdle();
 
-    // The open editor, or null; the controller does not own it.
+    // The editor made last, or null once it is destroyed; the controller does not own it.
     GUIEditor* getEditor() const { return editor; }
+    static bool isEditorName(FIDString name);
+    // Called by an editor view's destructor: forgets it when it is the current editor.
+    void editorDestroyed(EditorView* view) SMTG_OVERRIDE;
 
 protected:
     // Registration hooks, called by initialize after ids 0 to 11.
@@ -70,6 +76,9 @@ protected:
     virtual void onParametersRegistered();
     // Registers the settings 80 to 87; called last by initialize.
     void registerSettingsParameters();
+    // Makes the editor for a view name (null for other names) and keeps it as the current editor.
+    virtual GUIEditor* createEditor(FIDString name);
+    void setEditor(GUIEditor* newEditor);
 
 private:
     void registerCommonParameters();
@@ -78,11 +87,14 @@ private:
     void sendAddress();
     void sendClear();
     void dropProcessorLinks();
+    void moveEditorControl(ParamID id, ParamValue value);
 
     const keltor::FlagWord* busFlags = nullptr;
     const keltor::FlagWord* statusFlags = nullptr;
     keltor::ProcessorIdle* processorIdle = nullptr;
     GUIEditor* editor = nullptr;
+    // The same editor as the SDK's view base, to recognise it while it is destroyed.
+    EditorView* editorView = nullptr;
 };
 
 } // namespace Steinberg::Vst

@@ -3,6 +3,7 @@
 #include "controller/DecimalRangeParameter.h"
 #include "controller/EntryListParameter.h"
 #include "controller/SwitchParameter.h"
+#include "editor/KeltorGUIEditor.h"
 #include "params/ParameterIds.h"
 #include "params/ParameterTable.h"
 #include "params/ValueLists.h"
@@ -71,6 +72,15 @@ void KeltorController::registerParameters()
             break;
         }
     }
+}
+
+GUIEditor* KeltorController::createEditor(FIDString name)
+{
+    if (!isEditorName(name))
+        return nullptr;
+    auto* made = new KeltorGUIEditor(this, getBusFlags(), getStatusFlags());
+    setEditor(made);
+    return made;
 }
 
 } // namespace Steinberg::Vst

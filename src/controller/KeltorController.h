@@ -16,6 +16,7 @@ public:
 
 protected:
     void registerParameters() SMTG_OVERRIDE;
+    GUIEditor* createEditor(FIDString name) SMTG_OVERRIDE;
 };
 
 } // namespace Steinberg::Vst

@@ -1,18 +1,25 @@
-// No editor class is built yet, so no editor can be open: these calls find
-// nothing to update. They are the one place that will call the editor's
-// removeInputSourceControl, createInputSourceControl and refreshStatusOverlay.
+// The processor's calls into the editor that the controller holds; they reach
+// only an editor that has its frame (open), on the main thread.
 #include "processor/EditorCalls.h"
+
+#include "editor/GUIEditor.h"
 
 namespace keltor {
 
 void updateOpenEditorAfterBusChange(Steinberg::Vst::GUIEditor* editor)
 {
-    static_cast<void>(editor);
+    if (editor == nullptr || !editor->hasFrame())
+        return;
+    editor->removeInputSourceControl();
+    editor->createInputSourceControl();
+    editor->refreshStatusOverlay();
 }
 
 void updateOpenEditorStatus(Steinberg::Vst::GUIEditor* editor)
 {
-    static_cast<void>(editor);
+    if (editor == nullptr || !editor->hasFrame())
+        return;
+    editor->refreshStatusOverlay();
 }
 
 } // namespace keltor

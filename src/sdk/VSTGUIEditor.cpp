@@ -23,8 +23,10 @@ public:
         *obj = nullptr;
         return kNoInterface;
     }
-    uint32 PLUGIN_API addRef() override { return editor.addRef(); }
-    uint32 PLUGIN_API release() override { return editor.release(); }
+    // The view unregisters it before it goes, so the run loop's references need not keep
+    // the view alive (a host that releases the view without removing it still frees it).
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
 
 private:
     VSTGUIEditor& editor;
@@ -41,8 +43,8 @@ public:
         *obj = nullptr;
         return kNoInterface;
     }
-    uint32 PLUGIN_API addRef() override { return editor.addRef(); }
-    uint32 PLUGIN_API release() override { return editor.release(); }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
 
 private:
     VSTGUIEditor& editor;
@@ -277,6 +279,7 @@ void VSTGUIEditor::onIdle()
 {
     if (frame)
         frame->advanceTime(static_cast<uint32_t>(std::max(1, idleRate)));
+    doIdleStuff();
 }
 
 void VSTGUIEditor::onPlatformEvents()

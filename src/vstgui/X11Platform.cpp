@@ -80,7 +80,12 @@ public:
     ~X11Window() override
     {
         closePopupWindow();
+        // cairo caches its device by connection: finish it before the connection goes, or a
+        // later connection at the same address finds stale screen data.
+        cairo_device_t* device = cairo_device_reference(cairo_surface_get_device(surface));
         cairo_surface_destroy(surface);
+        cairo_device_finish(device);
+        cairo_device_destroy(device);
         xcb_destroy_window(connection, windowId);
         xcb_flush(connection);
         xcb_disconnect(connection);
