@@ -253,8 +253,14 @@ TEST(X11Editor, AttachDrawZoomClickRemoveAndAttachAgain)
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(host.runLoop.timerCount(), 0u);
 
-    view->setFrame(nullptr);
-    view->release();
+    // A host that releases the view while it is still attached: the run loop's
+    // registrations must not keep it alive, and it takes them and its window with it.
+    ASSERT_EQ(view->attached(parent, kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_EQ(host.runLoop.timerCount(), 1u);
+    EXPECT_EQ(view->release(), 0u);
+    EXPECT_EQ(host.runLoop.timerCount(), 0u);
+    EXPECT_EQ(host.runLoop.eventHandlerCount(), 0u);
+    EXPECT_TRUE(host.serveUntil([&] { return host.children().empty(); }));
     controller->setComponentHandler(nullptr);
     handler->release();
     controller->release();
