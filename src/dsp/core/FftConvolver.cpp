@@ -1,6 +1,7 @@
 #include "dsp/core/FftConvolver.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 namespace keltor {
@@ -212,7 +213,24 @@ void FftConvolver<T>::convolveDown(T* buffer, int32_t n, int32_t stride, int32_t
     std::copy_n(t + (history - validTail), validTail, w + (history - validTail));
     std::copy_n(buffer, n, w + history);
     const T* g = kernelReversed.data();
-    for (int32_t i = offset; i < n; i += stride) {
+    // Eight kept samples at a time: eight independent sums, each still added up tap by
+    // tap in order, so every output has the bits of the one-at-a-time loop below.
+    constexpr int32_t kTogether = 8;
+    int32_t i = offset;
+    for (; i + (kTogether - 1) * stride < n; i += kTogether * stride) {
+        const T* x = w + i;
+        std::array<T, kTogether> sums{};
+        for (int32_t m = 0; m < taps; ++m) {
+            const T gm = g[m];
+            for (int32_t k = 0; k < kTogether; ++k) {
+                sums[at(k)] += gm * x[k * stride + m];
+            }
+        }
+        for (int32_t k = 0; k < kTogether; ++k) {
+            buffer[i + k * stride] = sums[at(k)];
+        }
+    }
+    for (; i < n; i += stride) {
         const T* x = w + i;
         T sum = T(0);
         for (int32_t m = 0; m < taps; ++m) {
