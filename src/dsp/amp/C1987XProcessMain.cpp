@@ -1,6 +1,8 @@
 // The per-sample circuit at the oversampled rate.
 #include "dsp/amp/C1987X.h"
 
+#include "dsp/amp/IntegratorNetworkPair.h"
+
 #include "dsp/core/FxFlags.h"
 #include "params/ChannelMode.h"
 
@@ -91,6 +93,8 @@ void C1987X<T>::runCircuit(T* buffer, int32_t count, bool& overload) noexcept
     PhaseInverterHalf<T>& halfB = phaseInverterHalves[1];
     constexpr T outputLimit = IntegratorNetwork<T, 9, 4>::kOutputLimit;
     constexpr T largest = std::numeric_limits<T>::max();
+    // At rest the two networks after the phase inverter step side by side.
+    IntegratorNetworkPair<T, 10, 5> ppiPair(ppiBanks[0], ppiBanks[1]);
 
     for (int32_t i = 0; i < count; ++i) {
         const T x = buffer[i] / sagGain.value;
@@ -177,9 +181,16 @@ void C1987X<T>::runCircuit(T* buffer, int32_t count, bool& overload) noexcept
         T driveA;
         T driveB;
         if (!overload) {
-            driveA = ppiBanks[0].template process<Moving>(a);
-            driveB = ppiBanks[1].template process<Moving>(-b);
-            overload = ppiBanks[0].firstStateRunsAway() || ppiBanks[1].firstStateRunsAway();
+            if constexpr (Moving) {
+                driveA = ppiBanks[0].process(a);
+                driveB = ppiBanks[1].process(-b);
+                overload = ppiBanks[0].firstStateRunsAway() || ppiBanks[1].firstStateRunsAway();
+            } else {
+                const NetworkPair<T> drives = ppiPair.process(a, -b);
+                driveA = drives.first;
+                driveB = drives.second;
+                overload = ppiPair.firstStateRunsAway();
+            }
         } else {
             driveA = a;
             driveB = -b;
@@ -204,6 +215,9 @@ void C1987X<T>::runCircuit(T* buffer, int32_t count, bool& overload) noexcept
         biasEnvelope.value = e + (atMost(envelopeScale * level, T(kEnvelopeCeiling)) - e) * biasEnvelope.coefficient;
         const T g = sagGain.value;
         sagGain.value = g + ((T(1) - atMost(T(kSagSensitivity) * level, T(kSagDepth))) - g) * sagGain.coefficient;
+    }
+    if constexpr (!Moving) {
+        ppiPair.storeStates(ppiBanks[0], ppiBanks[1]);
     }
 }
 
