@@ -64,6 +64,47 @@ TYPED_TEST(IntegratorNetworkPairTest, StepsEachNetworkBitForBit)
     }
 }
 
+// Chained as the circuit chains two state-tested networks: while the first stays within its
+// limit both step; on the sample the first runs away the second is left as it was and passes
+// its input on. Inputs grow until the first network runs away.
+TYPED_TEST(IntegratorNetworkPairTest, ChainedStepLeavesTheSecondAloneWhenTheFirstRunsAway)
+{
+    using T = TypeParam;
+    using Network = IntegratorNetwork<T, 10, 5>;
+    std::array<Network, 2> alone;
+    const std::array<T, 10> lanes = {T(-0.02), T(0.7), T(0.04), T(0.25), T(0.004),
+                                     T(0.9),   T(-0.3), T(0.002), T(1.5), T(-0.05)};
+    for (Network& network : alone) {
+        network.coefficients.setTargets(lanes);
+        network.reset();
+    }
+    std::array<Network, 2> paired = alone;
+    IntegratorNetworkPair<T, 10, 5> pair(paired[0], paired[1]);
+    bool tripped = false;
+    int n = 0;
+    for (; n < 100000 && !tripped; ++n) {
+        const T x1 = static_cast<T>(0.5 + 1e-2 * n);
+        const T x2 = static_cast<T>(1e-4 * std::sin(0.1 * n));
+        const T y1 = alone[0].process(x1);
+        const bool firstTrips = alone[0].firstStateRunsAway();
+        const T y2 = firstTrips ? x2 : alone[1].process(x2);
+        const bool expected = firstTrips || alone[1].firstStateRunsAway();
+        NetworkPair<T> y{};
+        tripped = pair.processChained(x1, x2, y);
+        ASSERT_EQ(expected, tripped) << "sample " << n;
+        ASSERT_TRUE(sameBits(y1, y.first)) << "sample " << n;
+        ASSERT_TRUE(sameBits(y2, y.second)) << "sample " << n;
+    }
+    ASSERT_TRUE(tripped) << "the first network never ran away";
+    ASSERT_TRUE(alone[0].firstStateRunsAway() && !alone[1].firstStateRunsAway()) << "the second ran away first";
+    pair.storeStates(paired[0], paired[1]);
+    for (std::size_t k = 0; k < 2; ++k) {
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_TRUE(sameBits(alone[k].states[i], paired[k].states[i])) << "network " << k << " state " << i;
+        }
+    }
+}
+
 // The runaway test looks at both lanes: a first state beyond the limit in either network trips it.
 TYPED_TEST(IntegratorNetworkPairTest, RunawayInEitherLaneTrips)
 {

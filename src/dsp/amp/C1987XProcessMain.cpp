@@ -95,6 +95,9 @@ void C1987X<T>::runCircuit(T* buffer, int32_t count, bool& overload) noexcept
     constexpr T largest = std::numeric_limits<T>::max();
     // At rest the two networks after the phase inverter step side by side.
     IntegratorNetworkPair<T, 10, 5> ppiPair(ppiBanks[0], ppiBanks[1]);
+    // So do Jump's two volume networks.
+    const bool jump = static_cast<ChannelMode>(chMode) == ChannelMode::Jump;
+    IntegratorNetworkPair<T, 10, 5> jumpVolumePair(ch1VolumeBank, jumpVolumeBank);
 
     for (int32_t i = 0; i < count; ++i) {
         const T x = buffer[i] / sagGain.value;
@@ -122,9 +125,17 @@ void C1987X<T>::runCircuit(T* buffer, int32_t count, bool& overload) noexcept
             }
             const T y1 = stage1.template processWithOffset<Moving>(inputs.first);
             const T y2 = stage2.template processWithOffset<Moving>(inputs.second);
-            const T f1 = runStateTested(ch1VolumeBank, y1);
-            const T f2 = runStateTested(jumpVolumeBank, y2);
-            m = f1 + f2;
+            if constexpr (Moving) {
+                const T f1 = runStateTested(ch1VolumeBank, y1);
+                const T f2 = runStateTested(jumpVolumeBank, y2);
+                m = f1 + f2;
+            } else if (overload) {
+                m = y1 + y2;
+            } else {
+                NetworkPair<T> f;
+                overload = jumpVolumePair.processChained(y1, y2, f);
+                m = f.first + f.second;
+            }
             break;
         }
         case ChannelMode::Parallel: {
@@ -218,6 +229,9 @@ void C1987X<T>::runCircuit(T* buffer, int32_t count, bool& overload) noexcept
     }
     if constexpr (!Moving) {
         ppiPair.storeStates(ppiBanks[0], ppiBanks[1]);
+        if (jump) {
+            jumpVolumePair.storeStates(ch1VolumeBank, jumpVolumeBank);
+        }
     }
 }
 

@@ -67,6 +67,23 @@ public:
         return {y[0], y[1]};
     }
 
+    // Both networks as the circuit runs two state-tested networks one after the other:
+    // when the first network's first state runs away the second is not stepped (its
+    // states stay as they were and its output is its input). True when either trips.
+    bool processChained(T x1, T x2, NetworkPair<T>& y) noexcept
+    {
+        const std::array<Lanes, Order> before = states;
+        y = process(x1, x2);
+        if (exceedsLimit(states[0][0], Network::kStateLimit)) {
+            for (std::size_t i = 0; i < Order; ++i) {
+                states[i][1] = before[i][1];
+            }
+            y.second = x2;
+            return true;
+        }
+        return exceedsLimit(states[0][1], Network::kStateLimit);
+    }
+
     // The runaway test of each network's first state.
     bool firstStateRunsAway() const noexcept
     {
