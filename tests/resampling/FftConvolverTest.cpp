@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace keltor {
@@ -180,6 +181,48 @@ TYPED_TEST(FftConvolverTest, ZeroStuffedAndDecimatingFormsAgreeWithTheFftAtTheir
     const std::vector<double> yDown = runChunked(down, x, oddChunks, stride);
     for (std::size_t i = 0; i < yDown.size(); i += stride) {
         ASSERT_NEAR(yDown[i], full[i], 10 * tolerance<T>()) << "down, kept sample " << i;
+    }
+}
+
+// The direct forms work on several inputs (up) or kept samples (down) per pass in long
+// chunks, one at a time in chunks of one sample; each output must add the same products in
+// the same order either way, so the two runs agree bit for bit. Signed zeros and a kernel
+// with zero taps are included, where a reordered or padded sum would show.
+TYPED_TEST(FftConvolverTest, DirectFormsGiveTheSameBitsForLongAndSingleSampleChunks)
+{
+    using T = TypeParam;
+    for (const int taps : {kTaps, 13}) {
+        Kernel<T> kernel(taps);
+        kernel.taps[2] = T(0);
+        kernel.taps[5] = -T(0);
+        for (const bool upward : {true, false}) {
+            for (const int stride : {1, 2, 4, 8}) {
+                std::vector<double> x = noise(1500, 11);
+                for (std::size_t i = 0; i < x.size(); i += 37) {
+                    x[i] = (i / 37) % 2 == 0 ? 0.0 : -0.0;
+                }
+                if (upward) {
+                    for (std::size_t i = 0; i < x.size(); ++i) {
+                        if (i % static_cast<std::size_t>(stride) != 0) {
+                            x[i] = 0.0;
+                        }
+                    }
+                }
+                std::vector<std::vector<double>> outputs;
+                for (const std::vector<int>& chunks : {std::vector<int>{1}, std::vector<int>{64, 200, 7, 333}}) {
+                    FftConvolver<T> conv(upward);
+                    conv.setKernel(static_cast<uint64_t>(taps), kernel.spectrum.data(), kernel.taps.data(), 0, T(1));
+                    conv.prepare(1, 1000);
+                    outputs.push_back(runChunked(conv, x, chunks, stride));
+                }
+                for (std::size_t i = 0; i < x.size(); ++i) {
+                    const T a = static_cast<T>(outputs[0][i]);
+                    const T b = static_cast<T>(outputs[1][i]);
+                    ASSERT_EQ(0, std::memcmp(&a, &b, sizeof(T)))
+                        << (upward ? "up" : "down") << " taps " << taps << " stride " << stride << " sample " << i << ": " << a << " vs " << b;
+                }
+            }
+        }
     }
 }
 

@@ -160,6 +160,13 @@ private:
     void settleTriodeStages() noexcept;
     void resetNetworks() noexcept;
     bool memoriesAreFinite() const noexcept;
+    // True while a network, a coupling or an input section glides, or a network's states
+    // still wait to be carried over to new gains.
+    bool circuitMoves() const noexcept;
+    // The per-sample circuit; Moving false skips the glide work, for a block that starts
+    // with nothing moving (nothing starts to move inside a block).
+    template <bool Moving>
+    void runCircuit(T* buffer, int32_t count, bool& overload) noexcept;
     T mainRate() const noexcept;
     T parameterValue(int32_t id) const noexcept;
 

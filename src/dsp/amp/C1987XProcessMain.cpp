@@ -1,6 +1,8 @@
 // The per-sample circuit at the oversampled rate.
 #include "dsp/amp/C1987X.h"
 
+#include "dsp/amp/IntegratorNetworkPair.h"
+
 #include "dsp/core/FxFlags.h"
 #include "params/ChannelMode.h"
 
@@ -33,20 +35,52 @@ constexpr double kSagSensitivity = 50.0;
 } // namespace
 
 template <typename T>
+bool C1987X<T>::circuitMoves() const noexcept
+{
+    bool moving = !(cascadeBank.isAtRest() && chLowInputBank.isAtRest() && chOutputBank.isAtRest() &&
+                    interStageBank.isAtRest() && speakerLoadBank.isAtRest() && ch1VolumeBank.isAtRest() &&
+                    jumpVolumeBank.isAtRest() && ch2VolumeBank.isAtRest() && toneStackBank.isAtRest() &&
+                    ppiBanks[0].isAtRest() && ppiBanks[1].isAtRest() && jumpInputBank.isAtRest() &&
+                    powerAmpLoopBank.isAtRest());
+    for (const TriodeStage<T>& stage : triodeStages) {
+        moving = moving || stage.coupling.isBusy();
+    }
+    for (const RcSection<T>& section : inputSections) {
+        moving = moving || section.coefficients.isBusy();
+    }
+    return moving || powerTubeStage.ramp.isBusy();
+}
+
+template <typename T>
 void C1987X<T>::processMain(T* buffer, int32_t count) noexcept
 {
     if (count <= 0) {
         return;
     }
     bool overload = (this->flags & FxFlags::Overload) != 0;
+    if (circuitMoves()) {
+        runCircuit<true>(buffer, count, overload);
+    } else {
+        runCircuit<false>(buffer, count, overload);
+    }
 
+    // A memory that is not a number would stay so for ever: ask for a rebuild.
+    if (overload || !memoriesAreFinite()) {
+        this->flags |= FxFlags::Overload;
+    }
+}
+
+template <typename T>
+template <bool Moving>
+void C1987X<T>::runCircuit(T* buffer, int32_t count, bool& overload) noexcept
+{
     // While the bit is clear the network runs and its own test decides the bit;
     // once set, every network passes its input on untouched.
     auto runStateTested = [&overload](auto& network, T v) noexcept {
         if (overload) {
             return v;
         }
-        const T y = network.process(v);
+        const T y = network.template process<Moving>(v);
         overload = network.firstStateRunsAway();
         return y;
     };
@@ -59,6 +93,11 @@ void C1987X<T>::processMain(T* buffer, int32_t count) noexcept
     PhaseInverterHalf<T>& halfB = phaseInverterHalves[1];
     constexpr T outputLimit = IntegratorNetwork<T, 9, 4>::kOutputLimit;
     constexpr T largest = std::numeric_limits<T>::max();
+    // At rest the two networks after the phase inverter step side by side.
+    IntegratorNetworkPair<T, 10, 5> ppiPair(ppiBanks[0], ppiBanks[1]);
+    // So do Jump's two volume networks.
+    const bool jump = static_cast<ChannelMode>(chMode) == ChannelMode::Jump;
+    IntegratorNetworkPair<T, 10, 5> jumpVolumePair(ch1VolumeBank, jumpVolumeBank);
 
     for (int32_t i = 0; i < count; ++i) {
         const T x = buffer[i] / sagGain.value;
@@ -67,54 +106,62 @@ void C1987X<T>::processMain(T* buffer, int32_t count) noexcept
         switch (static_cast<ChannelMode>(chMode)) {
         case ChannelMode::Ch1High:
         case ChannelMode::Ch1Low: {
-            const T y1 = stage1.processWithOffset(inputSections[0].process(x));
+            const T y1 = stage1.template processWithOffset<Moving>(inputSections[0].template process<Moving>(x));
             m = runStateTested(ch1VolumeBank, y1);
             break;
         }
         case ChannelMode::Ch2High:
         case ChannelMode::Ch2Low: {
-            const T y2 = stage2.processWithOffset(inputSections[1].process(x));
+            const T y2 = stage2.template processWithOffset<Moving>(inputSections[1].template process<Moving>(x));
             m = runStateTested(ch2VolumeBank, y2);
             break;
         }
         case ChannelMode::Jump: {
             // The input network runs whatever the bit; it has no runaway test of its
             // own, but outputs that are not numbers still call for a rebuild.
-            const NetworkPair<T> inputs = jumpInputBank.processPair(x);
+            const NetworkPair<T> inputs = jumpInputBank.template processPair<Moving>(x);
             if (exceedsLimit(inputs.first, largest) || exceedsLimit(inputs.second, largest)) {
                 overload = true;
             }
-            const T y1 = stage1.processWithOffset(inputs.first);
-            const T y2 = stage2.processWithOffset(inputs.second);
-            const T f1 = runStateTested(ch1VolumeBank, y1);
-            const T f2 = runStateTested(jumpVolumeBank, y2);
-            m = f1 + f2;
+            const T y1 = stage1.template processWithOffset<Moving>(inputs.first);
+            const T y2 = stage2.template processWithOffset<Moving>(inputs.second);
+            if constexpr (Moving) {
+                const T f1 = runStateTested(ch1VolumeBank, y1);
+                const T f2 = runStateTested(jumpVolumeBank, y2);
+                m = f1 + f2;
+            } else if (overload) {
+                m = y1 + y2;
+            } else {
+                NetworkPair<T> f;
+                overload = jumpVolumePair.processChained(y1, y2, f);
+                m = f.first + f.second;
+            }
             break;
         }
         case ChannelMode::Parallel: {
-            const T y1 = stage1.processWithOffset(inputSections[0].process(x));
-            const T y2 = stage2.processWithOffset(inputSections[1].process(x));
+            const T y1 = stage1.template processWithOffset<Moving>(inputSections[0].template process<Moving>(x));
+            const T y2 = stage2.template processWithOffset<Moving>(inputSections[1].template process<Moving>(x));
             const T f1 = runStateTested(ch1VolumeBank, y1);
             const T f2 = runStateTested(ch2VolumeBank, y2);
             m = f1 + f2;
             break;
         }
         case ChannelMode::Cascade: {
-            const T r = inputSections[1].process(x);
-            const T y2 = runStateTested(cascadeBank, stage2.processWithOffset(r));
-            const T y4 = stage4.processWithOffset(y2);
+            const T r = inputSections[1].template process<Moving>(x);
+            const T y2 = runStateTested(cascadeBank, stage2.template processWithOffset<Moving>(r));
+            const T y4 = stage4.template processWithOffset<Moving>(y2);
             m = runStateTested(interStageBank, y4);
             break;
         }
         case ChannelMode::ChHigh: {
-            const T r = inputSections[0].process(x);
-            const T y1 = runStateTested(interStageBank, stage1.processWithOffset(r));
-            const T y4 = stage4.processWithOffset(y1);
+            const T r = inputSections[0].template process<Moving>(x);
+            const T y1 = runStateTested(interStageBank, stage1.template processWithOffset<Moving>(r));
+            const T y4 = stage4.template processWithOffset<Moving>(y1);
             m = runStateTested(chOutputBank, y4);
             break;
         }
         case ChannelMode::ChLow: {
-            const T y2 = stage2.processWithOffset(runStateTested(chLowInputBank, x));
+            const T y2 = stage2.template processWithOffset<Moving>(runStateTested(chLowInputBank, x));
             m = runStateTested(chOutputBank, y2);
             break;
         }
@@ -123,14 +170,14 @@ void C1987X<T>::processMain(T* buffer, int32_t count) noexcept
             break;
         }
 
-        const T y3 = stage3.processWithOffset(m);
+        const T y3 = stage3.template processWithOffset<Moving>(m);
         const T clipped = -toneStackDriverClip.apply(-y3);
         const T t = runStateTested(toneStackBank, clipped);
 
         T loop1;
         T loop2;
         if (!overload) {
-            const NetworkPair<T> loop = powerAmpLoopBank.processPair(t);
+            const NetworkPair<T> loop = powerAmpLoopBank.template processPair<Moving>(t);
             loop1 = loop.first;
             loop2 = loop.second;
             overload = exceedsLimit(loop2, outputLimit);
@@ -145,19 +192,26 @@ void C1987X<T>::processMain(T* buffer, int32_t count) noexcept
         T driveA;
         T driveB;
         if (!overload) {
-            driveA = ppiBanks[0].process(a);
-            driveB = ppiBanks[1].process(-b);
-            overload = ppiBanks[0].firstStateRunsAway() || ppiBanks[1].firstStateRunsAway();
+            if constexpr (Moving) {
+                driveA = ppiBanks[0].process(a);
+                driveB = ppiBanks[1].process(-b);
+                overload = ppiBanks[0].firstStateRunsAway() || ppiBanks[1].firstStateRunsAway();
+            } else {
+                const NetworkPair<T> drives = ppiPair.process(a, -b);
+                driveA = drives.first;
+                driveB = drives.second;
+                overload = ppiPair.firstStateRunsAway();
+            }
         } else {
             driveA = a;
             driveB = -b;
         }
 
-        const T o = powerTubeStage.process(driveA) - powerTubeStage.side(driveB);
+        const T o = powerTubeStage.template process<Moving>(driveA) - powerTubeStage.side(driveB);
 
         T s = o;
         if (!overload) {
-            s = speakerLoadBank.process(o);
+            s = speakerLoadBank.template process<Moving>(o);
             overload = exceedsLimit(s, outputLimit);
         }
 
@@ -173,10 +227,11 @@ void C1987X<T>::processMain(T* buffer, int32_t count) noexcept
         const T g = sagGain.value;
         sagGain.value = g + ((T(1) - atMost(T(kSagSensitivity) * level, T(kSagDepth))) - g) * sagGain.coefficient;
     }
-
-    // A memory that is not a number would stay so for ever: ask for a rebuild.
-    if (overload || !memoriesAreFinite()) {
-        this->flags |= FxFlags::Overload;
+    if constexpr (!Moving) {
+        ppiPair.storeStates(ppiBanks[0], ppiBanks[1]);
+        if (jump) {
+            jumpVolumePair.storeStates(ch1VolumeBank, jumpVolumeBank);
+        }
     }
 }
 

@@ -57,35 +57,45 @@ struct IntegratorNetwork {
     static constexpr T kStateLimit = T(1000);
     static constexpr T kOutputLimit = T(10);
 
-    // One sample through a one-output network (N - Order taps).
+    // One sample through a one-output network (N - Order taps). Moving false skips the
+    // glide work, for a network that isAtRest (the result is the same).
+    template <bool Moving = true>
     T process(T x) noexcept
     {
         static_assert(Outputs == 1, "process runs a one-output network");
-        const T u = advanceStates(x);
+        const T u = advanceStates<Moving>(x);
         return tapSum<N - Order>(Order, u);
     }
 
     // One sample through a two-output network: the first half of the taps forms
     // the first output, the second half the second.
+    template <bool Moving = true>
     NetworkPair<T> processPair(T x) noexcept
     {
         static_assert(Outputs == 2, "processPair runs a two-output network");
-        const T u = advanceStates(x);
+        const T u = advanceStates<Moving>(x);
         return {tapSum<kTapsPerOutput>(Order, u), tapSum<kTapsPerOutput>(Order + kTapsPerOutput, u)};
     }
+
+    // No glide in flight and the states stand for the current gains: stepping the
+    // coefficients would change nothing until new targets arrive.
+    bool isAtRest() const noexcept { return !coefficients.isBusy() && coefficients.landings == stateLandings; }
 
     // Advances the coefficients and updates the states; returns the feedback sum u.
     // The states' share of u is summed before the input joins it, and the taps sum
     // the parts that do not depend on this sample's input first: the input then
     // passes only a few dependent operations on its way through the network.
+    template <bool Moving = true>
     T advanceStates(T x) noexcept
     {
-        const bool gliding = coefficients.isBusy();
-        coefficients.advance();
-        const auto& c = coefficients.current;
-        if (gliding || coefficients.landings != stateLandings) {
-            carryStatesOver();
+        if constexpr (Moving) {
+            const bool gliding = coefficients.isBusy();
+            coefficients.advance();
+            if (gliding || coefficients.landings != stateLandings) {
+                carryStatesOver();
+            }
         }
+        const auto& c = coefficients.current;
         for (std::size_t i = Order - 1; i >= 1; --i) {
             states[i] = states[i] + c[i] * states[i - 1];
         }

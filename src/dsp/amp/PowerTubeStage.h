@@ -14,10 +14,14 @@ struct PowerTubeStage {
     RampBank<T, 2> ramp; // lane 0 bias p, lane 1 rest offset
     QuadraticCurve<T, 2> curve;
 
-    // Advances the ramp one sample, then one side's output.
+    // Advances the ramp one sample, then one side's output. Moving false leaves a ramp
+    // that is not busy alone (the result is the same).
+    template <bool Moving = true>
     T process(T x) noexcept
     {
-        ramp.advance();
+        if constexpr (Moving) {
+            ramp.advance();
+        }
         return side(x);
     }
 

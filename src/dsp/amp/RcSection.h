@@ -13,9 +13,13 @@ struct RcSection {
     RampBank<T, 3> coefficients; // a0, a1, a2
     T state = T(0);
 
+    // Moving false leaves a ramp that is not busy alone (the result is the same).
+    template <bool Moving = true>
     T process(T x) noexcept
     {
-        coefficients.advance();
+        if constexpr (Moving) {
+            coefficients.advance();
+        }
         const T t = x + state;
         state = state + coefficients.current[0] * t;
         return coefficients.current[1] * t + coefficients.current[2] * state;

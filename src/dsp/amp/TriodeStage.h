@@ -27,10 +27,14 @@ struct TriodeStage {
     QuadraticCurve<T, 3> plateCurve;
     QuadraticCurve<T, 3> gridCurve;
 
-    // One sample; the result excludes outputOffset.
+    // One sample; the result excludes outputOffset. Moving false leaves the coupling
+    // ramp alone, for a stage whose coupling is not gliding (the result is the same).
+    template <bool Moving = true>
     T process(T x) noexcept
     {
-        coupling.advance();
+        if constexpr (Moving) {
+            coupling.advance();
+        }
         const T t = x + couplingState;
         couplingState = couplingState + coupling.current[0] * t;
         const T v = x + coupling.current[1] * t + coupling.current[2] * couplingState + biasFeedback * biasShift;
@@ -41,7 +45,11 @@ struct TriodeStage {
         return y;
     }
 
-    T processWithOffset(T x) noexcept { return process(x) + outputOffset; }
+    template <bool Moving = true>
+    T processWithOffset(T x) noexcept
+    {
+        return process<Moving>(x) + outputOffset;
+    }
 
     // Grid-current value r for curve input v; q receives the grid curve's output.
     // A NaN product of the grid branch falls to the floor.

@@ -1,6 +1,7 @@
 #include "dsp/core/FftConvolver.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 namespace keltor {
@@ -190,7 +191,45 @@ void FftConvolver<T>::convolveUp(T* buffer, int32_t n, int32_t stride, int32_t o
     const T* h = kernel.data();
     std::copy_n(t, validTail, w);
     std::fill(w + validTail, w + n + taps - 1, T(0));
-    for (int32_t i = offset; i < n; i += stride) {
+    // Four inputs per pass over the kernel. Every output still receives its products one
+    // after the other in input order, as the one-input loop below adds them, so the bits
+    // are the same; where the four kernels overlap they share one load and store of the
+    // output. The edges, where only some inputs reach, add exactly the products that exist.
+    const int32_t d = stride;
+    int32_t i = offset;
+    if (taps > 3 * d) {
+        for (; i + 3 * d < n; i += 4 * d) {
+            const T x0 = buffer[i];
+            const T x1 = buffer[i + d];
+            const T x2 = buffer[i + 2 * d];
+            const T x3 = buffer[i + 3 * d];
+            T* out = w + i;
+            for (int32_t k = 0; k < 3 * d; ++k) {
+                T v = out[k] + h[k] * x0;
+                if (k >= d) {
+                    v += h[k - d] * x1;
+                }
+                if (k >= 2 * d) {
+                    v += h[k - 2 * d] * x2;
+                }
+                out[k] = v;
+            }
+            for (int32_t k = 3 * d; k < taps; ++k) {
+                out[k] = (((out[k] + h[k] * x0) + h[k - d] * x1) + h[k - 2 * d] * x2) + h[k - 3 * d] * x3;
+            }
+            for (int32_t k = taps; k < taps + 3 * d; ++k) {
+                T v = out[k];
+                if (k - d < taps) {
+                    v += h[k - d] * x1;
+                }
+                if (k - 2 * d < taps) {
+                    v += h[k - 2 * d] * x2;
+                }
+                out[k] = v + h[k - 3 * d] * x3;
+            }
+        }
+    }
+    for (; i < n; i += stride) {
         const T x = buffer[i];
         T* out = w + i;
         for (int32_t k = 0; k < taps; ++k) {
@@ -212,7 +251,24 @@ void FftConvolver<T>::convolveDown(T* buffer, int32_t n, int32_t stride, int32_t
     std::copy_n(t + (history - validTail), validTail, w + (history - validTail));
     std::copy_n(buffer, n, w + history);
     const T* g = kernelReversed.data();
-    for (int32_t i = offset; i < n; i += stride) {
+    // Eight kept samples at a time: eight independent sums, each still added up tap by
+    // tap in order, so every output has the bits of the one-at-a-time loop below.
+    constexpr int32_t kTogether = 8;
+    int32_t i = offset;
+    for (; i + (kTogether - 1) * stride < n; i += kTogether * stride) {
+        const T* x = w + i;
+        std::array<T, kTogether> sums{};
+        for (int32_t m = 0; m < taps; ++m) {
+            const T gm = g[m];
+            for (int32_t k = 0; k < kTogether; ++k) {
+                sums[at(k)] += gm * x[k * stride + m];
+            }
+        }
+        for (int32_t k = 0; k < kTogether; ++k) {
+            buffer[i + k * stride] = sums[at(k)];
+        }
+    }
+    for (; i < n; i += stride) {
         const T* x = w + i;
         T sum = T(0);
         for (int32_t m = 0; m < taps; ++m) {

@@ -1,0 +1,116 @@
+// Two one-output integrator networks of the same shape, at rest, stepped side by side in
+// the two lanes of one SSE register (double: both lanes; float: the low two of four).
+// Each lane runs the operations of IntegratorNetwork::process in the same order, so
+// each output has the bits the network alone would give. The pair copies the lanes and
+// states in when made and writes the states back with storeStates; while it is in use
+// the networks must not be stepped, and nothing may glide.
+#pragma once
+
+#include "dsp/amp/IntegratorNetwork.h"
+
+#include <array>
+#include <cstddef>
+
+namespace keltor {
+
+// A full SSE register of T: two doubles, or four floats of which a pair uses the low two.
+template <typename T>
+struct SseLanes;
+
+template <>
+struct SseLanes<float> {
+    using Type = float __attribute__((vector_size(16)));
+};
+
+template <>
+struct SseLanes<double> {
+    using Type = double __attribute__((vector_size(16)));
+};
+
+template <typename T, std::size_t N, std::size_t Order>
+class IntegratorNetworkPair {
+public:
+    using Network = IntegratorNetwork<T, N, Order>;
+    static constexpr std::size_t kTaps = N - Order;
+
+    IntegratorNetworkPair(const Network& first, const Network& second) noexcept
+    {
+        for (std::size_t i = 0; i < N; ++i) {
+            lanes[i] = makeLanes(first.coefficients.current[i], second.coefficients.current[i]);
+        }
+        for (std::size_t i = 0; i < Order; ++i) {
+            states[i] = makeLanes(first.states[i], second.states[i]);
+        }
+    }
+
+    // One sample through both networks.
+    NetworkPair<T> process(T x1, T x2) noexcept
+    {
+        for (std::size_t i = Order - 1; i >= 1; --i) {
+            states[i] = states[i] + lanes[i] * states[i - 1];
+        }
+        Lanes feedback = states[0];
+        for (std::size_t i = 1; i < Order; ++i) {
+            feedback = feedback + states[i];
+        }
+        const Lanes u = makeLanes(x1, x2) + feedback;
+        states[0] = states[0] + lanes[0] * u;
+        Lanes settled = makeLanes(T(0), T(0));
+        for (std::size_t j = 2; j < kTaps; ++j) {
+            settled = settled + lanes[Order + j] * states[j - 1];
+        }
+        Lanes y = lanes[Order] * u;
+        if constexpr (kTaps > 1) {
+            y = y + lanes[Order + 1] * states[0];
+        }
+        y = y + settled;
+        return {y[0], y[1]};
+    }
+
+    // Both networks as the circuit runs two state-tested networks one after the other:
+    // when the first network's first state runs away the second is not stepped (its
+    // states stay as they were and its output is its input). True when either trips.
+    bool processChained(T x1, T x2, NetworkPair<T>& y) noexcept
+    {
+        const std::array<Lanes, Order> before = states;
+        y = process(x1, x2);
+        if (exceedsLimit(states[0][0], Network::kStateLimit)) {
+            for (std::size_t i = 0; i < Order; ++i) {
+                states[i][1] = before[i][1];
+            }
+            y.second = x2;
+            return true;
+        }
+        return exceedsLimit(states[0][1], Network::kStateLimit);
+    }
+
+    // The runaway test of each network's first state.
+    bool firstStateRunsAway() const noexcept
+    {
+        return exceedsLimit(states[0][0], Network::kStateLimit) || exceedsLimit(states[0][1], Network::kStateLimit);
+    }
+
+    void storeStates(Network& first, Network& second) const noexcept
+    {
+        for (std::size_t i = 0; i < Order; ++i) {
+            first.states[i] = states[i][0];
+            second.states[i] = states[i][1];
+        }
+    }
+
+private:
+    using Lanes = typename SseLanes<T>::Type;
+
+    static Lanes makeLanes(T a, T b) noexcept
+    {
+        Lanes v{};
+        v[0] = a;
+        v[1] = b;
+        return v;
+    }
+
+    std::array<Lanes, N> lanes;
+    std::array<Lanes, Order> states;
+};
+
+} // namespace keltor
