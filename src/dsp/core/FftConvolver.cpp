@@ -3,12 +3,66 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <emmintrin.h>
 
 namespace keltor {
 
 namespace {
 
 inline std::size_t at(int32_t i) noexcept { return static_cast<std::size_t>(i); }
+
+// Sums side by side in eight SSE registers (32 floats or 16 doubles):
+// sums[k] += h[k - s * stride] * x[s] for s = 0 .. count - 1, in that order. Each lane
+// does the scalar multiply and add.
+template <typename T>
+struct SharedSums;
+
+template <>
+struct SharedSums<float> {
+    using Vector = __m128;
+    static constexpr int32_t kLanes = 4;
+    static Vector broadcast(const float* x) noexcept { return _mm_load1_ps(x); }
+    static Vector load(const float* p) noexcept { return _mm_loadu_ps(p); }
+    static void store(float* p, Vector v) noexcept { _mm_storeu_ps(p, v); }
+    static Vector multiply(Vector a, Vector b) noexcept { return _mm_mul_ps(a, b); }
+    static Vector add(Vector a, Vector b) noexcept { return _mm_add_ps(a, b); }
+};
+
+template <>
+struct SharedSums<double> {
+    using Vector = __m128d;
+    static constexpr int32_t kLanes = 2;
+    static Vector broadcast(const double* x) noexcept { return _mm_load1_pd(x); }
+    static Vector load(const double* p) noexcept { return _mm_loadu_pd(p); }
+    static void store(double* p, Vector v) noexcept { _mm_storeu_pd(p, v); }
+    static Vector multiply(Vector a, Vector b) noexcept { return _mm_mul_pd(a, b); }
+    static Vector add(Vector a, Vector b) noexcept { return _mm_add_pd(a, b); }
+};
+
+constexpr int32_t kSharedVectors = 8;
+
+template <typename T>
+constexpr int32_t kSharedWidth = kSharedVectors * SharedSums<T>::kLanes;
+
+template <typename T>
+void addShared(T* sums, const T* h, int32_t stride, const T* x, int32_t count) noexcept
+{
+    using S = SharedSums<T>;
+    typename S::Vector acc[kSharedVectors];
+    for (int32_t v = 0; v < kSharedVectors; ++v) {
+        acc[v] = S::load(sums + v * S::kLanes);
+    }
+    for (int32_t s = 0; s < count; ++s) {
+        const typename S::Vector xs = S::broadcast(x + s);
+        const T* hs = h - s * stride;
+        for (int32_t v = 0; v < kSharedVectors; ++v) {
+            acc[v] = S::add(acc[v], S::multiply(S::load(hs + v * S::kLanes), xs));
+        }
+    }
+    for (int32_t v = 0; v < kSharedVectors; ++v) {
+        S::store(sums + v * S::kLanes, acc[v]);
+    }
+}
 
 } // namespace
 
@@ -196,20 +250,100 @@ void FftConvolver<T>::convolveFft(T* buffer, int32_t n) noexcept
 template <typename T>
 void FftConvolver<T>::convolveUp(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept
 {
-    T* w = work.data();
     T* t = tail.data();
     const T* h = kernel.data();
-    std::copy_n(t, validTail, w);
-    std::fill(w + validTail, w + n + taps - 1, T(0));
-    for (int32_t i = offset; i < n; i += stride) {
-        const T x = buffer[i];
-        T* out = w + i;
-        for (int32_t k = 0; k < taps; ++k) {
-            out[k] += h[k] * x;
+    if (stride != 1) {
+        // Zero-stuffed input: each non-zero sample scattered over the kernel.
+        T* w = work.data();
+        std::copy_n(t, validTail, w);
+        std::fill(w + validTail, w + n + taps - 1, T(0));
+        for (int32_t i = offset; i < n; i += stride) {
+            const T xi = buffer[i];
+            T* out = w + i;
+            for (int32_t k = 0; k < taps; ++k) {
+                out[k] += h[k] * xi;
+            }
+        }
+        std::copy_n(w, n, buffer);
+        std::copy_n(w + n, tailLength, t);
+        return;
+    }
+    // Output j is its tail value plus kernel[j - p] * x(p) added up over the input
+    // positions p in ascending order: the order in which scattering each input over the
+    // kernel adds them. The outputs are computed as such sums, many side by side over the
+    // positions they all share, so they keep that order and its rounding.
+    const int32_t outputs = n + taps - 1;
+    // The non-zero inputs, packed, so that the outputs can be written in place.
+    T* x = work.data();
+    const int32_t count = offset < n ? (n - 1 - offset) / stride + 1 : 0;
+    for (int32_t s = 0; s < count; ++s) {
+        x[s] = buffer[offset + s * stride];
+    }
+    // Inputs s = first(j) .. last(j) reach output j.
+    const auto first = [&](int32_t j) {
+        const int32_t lowest = j - taps + 1 - offset;
+        return lowest <= 0 ? 0 : (lowest + stride - 1) / stride;
+    };
+    const auto last = [&](int32_t j) { return j < offset ? -1 : std::min(count - 1, (j - offset) / stride); };
+    const auto addRange = [&](T sum, int32_t j, int32_t from, int32_t to) {
+        for (int32_t s = from; s <= to; ++s) {
+            sum += h[j - offset - s * stride] * x[s];
+        }
+        return sum;
+    };
+    // Output j < n goes to buffer[j], j >= n to tail[j - n]; tail[j] (the start value of
+    // output j) is read before any later output overwrites it.
+    const auto start = [&](int32_t j) { return j < validTail ? t[j] : T(0); };
+    const auto store = [&](int32_t j, T value) {
+        if (j < n) {
+            buffer[j] = value;
+        } else {
+            t[j - n] = value;
+        }
+    };
+    constexpr int32_t kTogether = kSharedWidth<T>;
+    int32_t j0 = 0;
+    for (; j0 + kTogether <= outputs; j0 += kTogether) {
+        std::array<T, kTogether> sums{};
+        if (j0 + kTogether <= validTail) {
+            std::copy_n(t + j0, kTogether, sums.data());
+        } else {
+            for (int32_t k = 0; k < kTogether; ++k) {
+                sums[at(k)] = start(j0 + k);
+            }
+        }
+        // Positions every lane takes: from the last lane's first to the first lane's last.
+        const int32_t shared = first(j0 + kTogether - 1);
+        const int32_t sharedEnd = last(j0);
+        const bool sameRange = first(j0) == shared && last(j0 + kTogether - 1) == sharedEnd;
+        if (shared > sharedEnd) {
+            for (int32_t k = 0; k < kTogether; ++k) {
+                sums[at(k)] = addRange(sums[at(k)], j0 + k, first(j0 + k), last(j0 + k));
+            }
+        } else if (sameRange) {
+            addShared(sums.data(), h + (j0 - offset - shared * stride), stride, x + shared, sharedEnd - shared + 1);
+        } else {
+            for (int32_t k = 0; k < kTogether; ++k) {
+                sums[at(k)] = addRange(sums[at(k)], j0 + k, first(j0 + k), shared - 1);
+            }
+            addShared(sums.data(), h + (j0 - offset - shared * stride), stride, x + shared, sharedEnd - shared + 1);
+            for (int32_t k = 0; k < kTogether; ++k) {
+                sums[at(k)] = addRange(sums[at(k)], j0 + k, sharedEnd + 1, last(j0 + k));
+            }
+        }
+        if (j0 + kTogether <= n) {
+            std::copy_n(sums.data(), kTogether, buffer + j0);
+        } else if (j0 >= n) {
+            std::copy_n(sums.data(), kTogether, t + (j0 - n));
+        } else {
+            for (int32_t k = 0; k < kTogether; ++k) {
+                store(j0 + k, sums[at(k)]);
+            }
         }
     }
-    std::copy_n(w, n, buffer);
-    std::copy_n(w + n, tailLength, t);
+    for (int32_t j = j0; j < outputs; ++j) {
+        store(j, addRange(start(j), j, first(j), last(j)));
+    }
 }
 
 template <typename T>
