@@ -8,6 +8,7 @@ packages=(
     juce-modules-source-data      # VST 3 SDK sources (format_types/VST3_SDK)
     libgtest-dev libgmock-dev     # tests
     libbenchmark-dev              # bench/
+    linux-perf                    # bench/bundle/stage-split.sh
     libfftw3-dev                  # real FFT
     libsndfile1-dev               # WAV reading and writing in the test host
     locales                       # a test builds a comma-decimal locale to check C-locale texts
