@@ -1,10 +1,10 @@
 #include "dsp/stages/NoiseGateStage.h"
 
+#include "dsp/core/FourLanes.h"
 #include "dsp/stages/StageFilterDesign.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace keltor {
@@ -32,24 +32,6 @@ T finiteOrZero(T x) noexcept
 {
     return std::abs(x) <= std::numeric_limits<T>::max() ? x : T(0);
 }
-
-// Four lanes of T as one GCC vector: one SSE register of floats, two of doubles.
-template <typename T>
-struct FourLanes;
-
-template <>
-struct FourLanes<float> {
-    using Vector = float __attribute__((vector_size(16)));
-    using Bits = int32_t __attribute__((vector_size(16)));
-    static constexpr int32_t kMagnitude = 0x7fffffff;
-};
-
-template <>
-struct FourLanes<double> {
-    using Vector = double __attribute__((vector_size(32)));
-    using Bits = int64_t __attribute__((vector_size(32)));
-    static constexpr int64_t kMagnitude = 0x7fffffffffffffff;
-};
 
 int32_t holdSamples(double seconds, double fs) noexcept
 {
