@@ -108,8 +108,8 @@ void room(benchmark::State& state)
 
 BENCHMARK(noiseGate<float>)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(noiseGate<double>)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2);
-BENCHMARK(cabinet<float>)->ArgName("block")->Arg(32)->Arg(256)->Arg(1024);
-BENCHMARK(cabinet<double>)->ArgName("block")->Arg(32)->Arg(256)->Arg(1024);
+BENCHMARK(cabinet<float>)->ArgName("block")->Arg(32)->Arg(64)->Arg(256)->Arg(1024);
+BENCHMARK(cabinet<double>)->ArgName("block")->Arg(32)->Arg(64)->Arg(256)->Arg(1024);
 BENCHMARK(stereoSpread<float>);
 BENCHMARK(stereoSpread<double>);
 BENCHMARK(room<float>)->ArgName("stereo")->Arg(0)->Arg(1);

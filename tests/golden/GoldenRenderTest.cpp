@@ -65,6 +65,9 @@ struct GoldenCase {
     int32_t preset = 0; // 1..7: the factory preset's row instead of the defaults
     double rate = 48000.0;
     int32_t block = 256;
+    // The largest block announced at set-up (0: kMaxBlock). Announcing short blocks makes
+    // the convolvers run their direct form instead of the FFT.
+    int32_t maxBlock = 0;
     bool doubleSamples = false;
     bool stereoInput = true;
     bool stereoOutput = true;
@@ -146,6 +149,10 @@ constexpr GoldenChecksum kGoldenChecksums[] = {
     {"MonoInStereoOut", 0x1BAA12387A43714EULL},
     {"StereoInMonoOut", 0xA24FA8814CBCC825ULL},
     {"DoubleMonoChMode1", 0x3801C4E37422DD74ULL},
+    {"DirectFormBlock64", 0x38F171E4242208F9ULL},
+    {"DirectFormBlock32At44k", 0x8C69A30CBB00C77BULL},
+    {"DirectFormBlock48Double", 0xAE786F5DA3A0033EULL},
+    {"DirectFormBlock16UpSampling3", 0x94358A89B585EAABULL},
 };
 
 std::vector<GoldenCase> goldenCases()
@@ -181,6 +188,11 @@ std::vector<GoldenCase> goldenCases()
     cases.push_back({.name = "SrcPhase1", .settings = {{SrcPhase, 1}}});
     cases.push_back({.name = "SrcPhase1At44k", .settings = {{SrcPhase, 1}}, .rate = 44100.0});
     cases.push_back({.name = "SrcPhase1UpSampling3", .settings = {{SrcPhase, 1}, {UpSampling, 3}}});
+    // Short blocks announced as the largest: the cabinet's and resamplers' direct forms.
+    cases.push_back({.name = "DirectFormBlock64", .block = 64, .maxBlock = 64});
+    cases.push_back({.name = "DirectFormBlock32At44k", .rate = 44100.0, .block = 32, .maxBlock = 32});
+    cases.push_back({.name = "DirectFormBlock48Double", .block = 48, .maxBlock = 48, .doubleSamples = true});
+    cases.push_back({.name = "DirectFormBlock16UpSampling3", .settings = {{UpSampling, 3}}, .block = 16, .maxBlock = 16});
     // Stages after the amplifier, and the input source.
     cases.push_back({.name = "GateThresholdHigh", .settings = {{GateThreshold, -80}}});
     cases.push_back({.name = "AmbienceOff", .settings = {{Ambience, 0}}});
@@ -279,12 +291,13 @@ protected:
         }
         const int32_t inputs = c.stereoInput ? 2 : 1;
         const int32_t outputs = c.stereoOutput ? 2 : 1;
-        const ProcessingSetUp setUp {c.rate, kMaxBlock, host::ProcessBlock<T>::symbolicSampleSize(),
+        const int32_t maxBlock = c.maxBlock > 0 ? c.maxBlock : kMaxBlock;
+        const ProcessingSetUp setUp {c.rate, maxBlock, host::ProcessBlock<T>::symbolicSampleSize(),
                                      c.stereoInput ? Vst::SpeakerArr::kStereo : Vst::SpeakerArr::kMono,
                                      c.stereoOutput ? Vst::SpeakerArr::kStereo : Vst::SpeakerArr::kMono};
         EXPECT_EQ(plugin.prepare(setUp), kResultOk);
 
-        host::ProcessBlock<T> block(inputs, outputs, kMaxBlock, c.rate);
+        host::ProcessBlock<T> block(inputs, outputs, maxBlock, c.rate);
         GuitarSignal signal(c.rate);
         const auto total = static_cast<int64_t>(std::llround(c.seconds * c.rate));
         std::vector<std::vector<T>> rendered(static_cast<std::size_t>(outputs));

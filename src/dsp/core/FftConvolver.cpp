@@ -161,20 +161,30 @@ void FftConvolver<T>::convolveFft(T* buffer, int32_t n) noexcept
     T* w = work.data();
     std::copy_n(buffer, n, w);
     std::fill(w + n, w + fftSize, T(0));
-    fft.forward(w);
-    const T dc = w[0];
-    const T nyquist = w[1];
+    // The product is taken on the transform's own bins, with the steps of the packed
+    // layout done on the way: the forward pack negates the imaginary parts (the
+    // conjugate), the inverse unpack halves both parts and negates the imaginary part
+    // again. Negation is exact, so every bin gets the bits the packed path gives it.
+    fft.forwardToBins(w);
+    T* s = fft.bins();
     const T* a = spectrum.data();
     const T* b = spectrumTurned.data();
-    for (int32_t k = 0; k < halfSize; ++k) {
-        const T xr = w[2 * k];
-        const T xi = w[2 * k + 1];
-        w[2 * k] = xr * a[2 * k] + xi * a[2 * k + 1];
-        w[2 * k + 1] = xr * b[2 * k] + xi * b[2 * k + 1];
+    const T half = T(0.5);
+    const T dc = s[0];
+    const T nyquist = s[fftSize];
+    for (int32_t k = 1; k < halfSize; ++k) {
+        const T xr = s[2 * k];
+        const T xi = -s[2 * k + 1];
+        const T re = xr * a[2 * k] + xi * a[2 * k + 1];
+        const T im = xr * b[2 * k] + xi * b[2 * k + 1];
+        s[2 * k] = half * re;
+        s[2 * k + 1] = -half * im;
     }
-    w[0] = dc * a[0];
-    w[1] = nyquist * a[1];
-    fft.inverse(w);
+    s[0] = half * (dc * a[0]);
+    s[1] = T(0);
+    s[fftSize] = half * (nyquist * a[1]);
+    s[fftSize + 1] = T(0);
+    fft.inverseFromBins(w);
     T* t = tail.data();
     for (int32_t i = 0; i < validTail; ++i) {
         w[i] += t[i];

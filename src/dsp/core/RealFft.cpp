@@ -119,11 +119,23 @@ void RealFft<T>::init(int32_t size)
 }
 
 template <typename T>
-void RealFft<T>::forward(T* a) noexcept
+void RealFft<T>::forwardToBins(T* a) noexcept
 {
     using Api = FftwApi<T>;
-    auto* bins = reinterpret_cast<typename Api::Complex*>(spectrum.data());
-    Api::executeForward(PlanSet<T>::instance().forward[log2Size], a, bins);
+    Api::executeForward(PlanSet<T>::instance().forward[log2Size], a, reinterpret_cast<typename Api::Complex*>(spectrum.data()));
+}
+
+template <typename T>
+void RealFft<T>::inverseFromBins(T* a) noexcept
+{
+    using Api = FftwApi<T>;
+    Api::executeInverse(PlanSet<T>::instance().inverse[log2Size], reinterpret_cast<typename Api::Complex*>(spectrum.data()), a);
+}
+
+template <typename T>
+void RealFft<T>::forward(T* a) noexcept
+{
+    forwardToBins(a);
     const T* s = spectrum.data();
     a[0] = s[0];
     a[1] = s[n];
@@ -136,7 +148,6 @@ void RealFft<T>::forward(T* a) noexcept
 template <typename T>
 void RealFft<T>::inverse(T* a) noexcept
 {
-    using Api = FftwApi<T>;
     T* s = spectrum.data();
     const T half = T(0.5);
     s[0] = half * a[0];
@@ -147,7 +158,7 @@ void RealFft<T>::inverse(T* a) noexcept
         s[2 * k] = half * a[2 * k];
         s[2 * k + 1] = -half * a[2 * k + 1];
     }
-    Api::executeInverse(PlanSet<T>::instance().inverse[log2Size], reinterpret_cast<typename Api::Complex*>(s), a);
+    inverseFromBins(a);
 }
 
 template class RealFft<float>;

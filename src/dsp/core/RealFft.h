@@ -32,6 +32,14 @@ public:
     void forward(T* a) noexcept;
     void inverse(T* a) noexcept;
 
+    // The same transforms without the repacking, for callers that work on the bins
+    // directly: `forwardToBins` leaves the n/2 + 1 bins of the usual DFT (e^-j, not
+    // conjugated) interleaved re, im in `bins()`; `inverseFromBins` transforms `bins()`
+    // back into a, returning n times the signal, and overwrites the bins.
+    void forwardToBins(T* a) noexcept;
+    void inverseFromBins(T* a) noexcept;
+    T* bins() noexcept { return spectrum.data(); }
+
     int32_t size() const noexcept { return n; }
 
 private:

@@ -1,5 +1,6 @@
 #include "dsp/stages/NoiseGateStage.h"
 
+#include "dsp/core/FourLanes.h"
 #include "dsp/stages/StageFilterDesign.h"
 
 #include <algorithm>
@@ -333,26 +334,100 @@ void NoiseGateStage<T>::processPhaseKeep(T* block, int32_t count) noexcept
 template <typename T>
 void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
 {
-    using Lanes = typename GateLaneDetector<T>::Lanes;
+    // The three bands run as one vector of four lanes (SSE registers), with every lane's
+    // arithmetic that of the lane sections and detectors: the same products and sums in the
+    // same order, and the comparisons written as std::min, std::max and std::abs evaluate
+    // theirs. Filter and envelope state stay in registers over the block.
+    using Vector = typename FourLanes<T>::Vector;
+    using Bits = typename FourLanes<T>::Bits;
+    const auto load = [](Vector& v, const auto& lanes) {
+        static_assert(sizeof(v) == sizeof(lanes));
+        std::memcpy(&v, lanes.data(), sizeof(v));
+    };
+    const auto save = [](auto& lanes, const Vector& v) { std::memcpy(lanes.data(), &v, sizeof(v)); };
+    constexpr int kLow = Low;
+    constexpr int kMid = Mid;
+    constexpr int kHigh = High;
+    constexpr std::size_t kFirst = 3;
+    constexpr std::size_t kSecond = 4;
+    std::array<Vector, kFirst> fb0;
+    std::array<Vector, kFirst> fb1;
+    std::array<Vector, kFirst> fa1;
+    std::array<Vector, kFirst> fs;
+    for (std::size_t k = 0; k < kFirst; ++k) {
+        load(fb0[k], crossoverSections[k].b0);
+        load(fb1[k], crossoverSections[k].b1);
+        load(fa1[k], crossoverSections[k].negA1);
+        load(fs[k], crossoverSections[k].state);
+    }
+    std::array<Vector, kSecond> qb0;
+    std::array<Vector, kSecond> qb1;
+    std::array<Vector, kSecond> qb2;
+    std::array<Vector, kSecond> qa1;
+    std::array<Vector, kSecond> qa2;
+    std::array<Vector, kSecond> qs1;
+    std::array<Vector, kSecond> qs2;
+    for (std::size_t k = 0; k < kSecond; ++k) {
+        load(qb0[k], crossoverBiquads[k].b0);
+        load(qb1[k], crossoverBiquads[k].b1);
+        load(qb2[k], crossoverBiquads[k].b2);
+        load(qa1[k], crossoverBiquads[k].negA1);
+        load(qa2[k], crossoverBiquads[k].negA2);
+        load(qs1[k], crossoverBiquads[k].state1);
+        load(qs2[k], crossoverBiquads[k].state2);
+    }
+    Vector slope;
+    load(slope, laneDetectors.slope);
+    Vector offset;
+    load(offset, laneDetectors.offset);
+    Vector coefficient;
+    load(coefficient, laneDetectors.coefficient);
+    Vector envelope;
+    load(envelope, laneDetectors.envelope);
+    const Vector zero{};
+    const Vector one = zero + T(1);
+    const Vector two = zero + T(2);
+    const Vector floor = zero + T(-0.75);
+    const Bits magnitude = Bits{} + FourLanes<T>::kMagnitude;
     for (int32_t i = 0; i < count; ++i) {
         strength.advance();
         const T g = strength.current;
         const T x = finiteOrZero(block[i]);
-        Lanes bands{x, x, x, T(0)};
-        for (auto& section : crossoverSections) {
-            bands = section.process(bands);
+        Vector bands{x, x, x, T(0)};
+        for (std::size_t k = 0; k < kFirst; ++k) {
+            const Vector y = fb0[k] * bands + fs[k];
+            fs[k] = fb1[k] * bands + fa1[k] * y;
+            bands = y;
         }
-        for (auto& section : crossoverBiquads) {
-            bands = section.process(bands);
+        for (std::size_t k = 0; k < kSecond; ++k) {
+            const Vector y = qb0[k] * bands + qs1[k];
+            qs1[k] = qb1[k] * bands + qa1[k] * y + qs2[k];
+            qs2[k] = qb2[k] * bands + qa2[k] * y;
+            bands = y;
         }
-        const Lanes e = laneDetectors.laneGains(bands);
+        // unitClamp(slope·|x| + offset), then followEnvelope.
+        const Vector level = slope * __builtin_bit_cast(Vector, __builtin_bit_cast(Bits, bands) & magnitude) + offset;
+        const Vector capped = one < level ? one : level;
+        const Vector d = level > zero ? capped : zero;
+        const Vector rise = d - envelope;
+        const Vector t = rise < floor ? floor : rise;
+        envelope += coefficient * ((two * t + one) * d - envelope);
+        const Vector e = one < envelope ? one : envelope;
         // No band closes further than a band above it.
-        const T high = e[High];
-        const T mid = std::max(e[Mid], high);
-        const T low = std::max(e[Low], mid);
+        const T high = e[kHigh];
+        const T mid = std::max(e[kMid], high);
+        const T low = std::max(e[kLow], mid);
         const T open = T(1) - g;
-        block[i] = (low * g + open) * bands[Low] - (mid * g + open) * bands[Mid] + (high * g + open) * bands[High];
+        block[i] = (low * g + open) * bands[kLow] - (mid * g + open) * bands[kMid] + (high * g + open) * bands[kHigh];
     }
+    for (std::size_t k = 0; k < kFirst; ++k) {
+        save(crossoverSections[k].state, fs[k]);
+    }
+    for (std::size_t k = 0; k < kSecond; ++k) {
+        save(crossoverBiquads[k].state1, qs1[k]);
+        save(crossoverBiquads[k].state2, qs2[k]);
+    }
+    save(laneDetectors.envelope, envelope);
 }
 
 template class NoiseGateStage<float>;

@@ -1,5 +1,6 @@
 #include "dsp/stages/RoomAmbience.h"
 
+#include "dsp/core/FourLanes.h"
 #include "dsp/core/RoundHalfAwayFromZero.h"
 
 #include <algorithm>
@@ -232,13 +233,54 @@ bool RoomAmbience<T>::processStereo(T* left, T* right, const T* input, int32_t c
     if ((quiet && silent) || combLine.allocatedLength == 0) {
         return inputSilent;
     }
+    // The combs as two vectors of four lanes (lanes 0-3 feed the left output, 4-7 the
+    // right), each lane doing what runCombs does for it; the damping state stays in
+    // registers over the block.
+    using Vector = typename FourLanes<T>::Vector;
+    constexpr std::size_t kHalf = kCombCount / 2;
+    Vector b0[2];
+    Vector b1[2];
+    Vector feedback[2];
+    Vector state[2];
+    Vector combGain[2];
+    for (std::size_t h = 0; h < 2; ++h) {
+        loadLanes(b0[h], combDamping.b0.data() + h * kHalf);
+        loadLanes(b1[h], combDamping.b1.data() + h * kHalf);
+        loadLanes(feedback[h], combDamping.feedback.data() + h * kHalf);
+        loadLanes(state[h], combDamping.state.data() + h * kHalf);
+        loadLanes(combGain[h], combFeedback.data() + h * kHalf);
+    }
+    std::array<uint32_t, kCombCount> delays{};
+    for (std::size_t k = 0; k < kCombCount; ++k) {
+        delays[k] = static_cast<uint32_t>(combLengths[k]);
+    }
     for (int32_t i = 0; i < count; ++i) {
-        const std::array<T, kCombCount> y = runCombs(finiteOrZero(input[i]));
+        const T x = finiteOrZero(input[i]);
+        const T gain = combLine.fadeInGain(combReach);
+        std::array<T, kCombCount> read{};
+        for (std::size_t k = 0; k < kCombCount; ++k) {
+            read[k] = gain * combLine.read(delays[k], k);
+        }
+        std::array<T, kCombCount> frame{};
+        std::array<T, kCombCount> y{};
+        for (std::size_t h = 0; h < 2; ++h) {
+            Vector r;
+            loadLanes(r, read.data() + h * kHalf);
+            const Vector out = b0[h] * r + state[h];
+            state[h] = b1[h] * r + feedback[h] * out;
+            const Vector fed = x + combGain[h] * out;
+            storeLanes(frame.data() + h * kHalf, fed);
+            storeLanes(y.data() + h * kHalf, out);
+        }
+        combLine.write(frame.data());
         T l = y[0] + y[1] + y[2] + y[3];
         T r = y[4] + y[5] + y[6] + y[7];
         runAllpassPairs(l, r);
         left[i] += l;
         right[i] += r;
+    }
+    for (std::size_t h = 0; h < 2; ++h) {
+        storeLanes(combDamping.state.data() + h * kHalf, state[h]);
     }
     return finishBlock(quiet, count, inputSilent);
 }
