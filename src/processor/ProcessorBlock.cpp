@@ -184,12 +184,14 @@ void Processor::processBlock(keltor::CKeltorDSP<T>& engine, ProcessData& data) n
         engine.applyPendingChanges();
     }
     // A change fade splits the block at its bottom sample: the new settings start on the
-    // next one, at any block size. After silent input the stages wake on the first sample of
-    // signal, not at the start of the block that brings it.
+    // next one, at any block size. After silent input (or a clear, which leaves the chain
+    // idle) the stages wake on the first sample of signal, not at the start of the block
+    // that brings it.
     bool timerChecked = false;
     int32 start = 0;
-    if ((runFlags & keltor::RunFlags::InputSilent) == keltor::RunFlags::InputSilent
-        && engine.appliedSetting(keltor::StructuralSlot::Bypass) == 0.0) {
+    const bool afterSilence = (runFlags & keltor::RunFlags::InputSilent) == keltor::RunFlags::InputSilent
+                              || (runFlags & keltor::RunFlags::ChainIdle) != 0;
+    if (afterSilence && engine.appliedSetting(keltor::StructuralSlot::Bypass) == 0.0) {
         const int32 silent = leadingSilence<T>(data.inputs[0], count, (busFlags & keltor::BusFlagStereoInput) != 0,
                                                sourceIndex(engine.appliedSetting(keltor::StructuralSlot::InputSource)));
         if (silent > 0 && silent < count) {

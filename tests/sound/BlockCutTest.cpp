@@ -75,20 +75,30 @@ TEST_P(BlockCutTest, OddAndVaryingBlocksGiveTheOutputOfLongBlocks)
             take.blocks = pattern.sizes;
             const TakeOutput split = playTake(*module, take);
             ASSERT_EQ(split.left.size(), whole.left.size());
+            // Up to the end of the pause: the take's first blocks (the first one holds a single
+            // silent sample), the tone, its tails into the pause and the idle chain.
+            const std::size_t pauseEnd = at(kPauseEnd);
+            double worstBefore = 0.0;
             double worst = 0.0;
             std::size_t where = 0;
             for (std::size_t i = 0; i < whole.left.size(); ++i) {
                 const double d = std::max(std::abs(split.left[i] - whole.left[i]), std::abs(split.right[i] - whole.right[i]));
+                if (i < pauseEnd) {
+                    worstBefore = std::max(worstBefore, d);
+                }
                 if (d > worst) {
                     worst = d;
                     where = i;
                 }
             }
-            // Where the stages wake (the take's first blocks, the end of the pause) blocks of a
-            // few samples still leave differences near -80 dBFS.
+            const char* precision = doublePrecision ? "double, " : "float, ";
+            EXPECT_LT(decibels(worstBefore), doublePrecision ? -150.0 : -70.0)
+                << precision << pattern.name << " blocks, before the end of the pause";
+            // Where the amplifier wakes after the pause, and in float throughout, rounding
+            // differences (the convolvers run direct or transformed by block length) still grow
+            // to near -90 dBFS.
             EXPECT_LT(decibels(worst), -70.0)
-                << (doublePrecision ? "double, " : "float, ") << pattern.name << " blocks, at "
-                << static_cast<double>(where) / c.rate << " s";
+                << precision << pattern.name << " blocks, at " << static_cast<double>(where) / c.rate << " s";
         }
     }
 }
