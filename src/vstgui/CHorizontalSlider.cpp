@@ -77,10 +77,7 @@ CMouseEventResult CSlider::onMouseDown(CPoint& where, const CButtonState& button
     const CRect current = handleRect();
     if (!current.pointInside(where)) {
         // A click beside the handle brings the handle's centre there.
-        const float before = getValue();
-        setValueNormalized(positionToValue(where.x - current.getWidth() / 2));
-        if (getValue() != before)
-            valueChanged();
+        changeValueNormalized(positionToValue(where.x - current.getWidth() / 2));
     }
     dragStartX = where.x;
     dragStartValue = getValueNormalized();
@@ -102,10 +99,7 @@ CMouseEventResult CSlider::onMouseMoved(CPoint& where, const CButtonState& butto
     const float startT = inverse() ? 1.f - dragStartValue : dragStartValue;
     const CCoord startLeft = minPos + startT * (maxPos - minPos);
     const CCoord travel = (where.x - dragStartX) * (fine ? 0.1 : 1.0);
-    const float before = getValue();
-    setValueNormalized(positionToValue(startLeft + travel));
-    if (getValue() != before)
-        valueChanged();
+    changeValueNormalized(positionToValue(startLeft + travel));
     return kMouseEventHandled;
 }
 
@@ -133,32 +127,16 @@ bool CSlider::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const fl
     float step = distance * wheelInc;
     if (buttons() & kZoomModifier)
         step *= 0.1f;
-    const float before = getValue();
-    setValueNormalized(getValueNormalized() + step);
-    if (getValue() != before) {
-        beginEdit();
-        valueChanged();
-        endEdit();
-    }
+    stepValueNormalized(step);
     return true;
 }
 
 int32_t CSlider::onKeyDown(VstKeyCode& keyCode)
 {
-    float step = 0;
-    if (keyCode.virt == VKEY_UP || keyCode.virt == VKEY_RIGHT)
-        step = wheelInc;
-    else if (keyCode.virt == VKEY_DOWN || keyCode.virt == VKEY_LEFT)
-        step = -wheelInc;
-    else
+    const int32_t direction = arrowKeyDirection(keyCode);
+    if (direction == 0)
         return -1;
-    const float before = getValue();
-    setValueNormalized(getValueNormalized() + step);
-    if (getValue() != before) {
-        beginEdit();
-        valueChanged();
-        endEdit();
-    }
+    stepValueNormalized(static_cast<float>(direction) * wheelInc);
     return 1;
 }
 
