@@ -276,17 +276,10 @@ CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState&
     hideTooltip();
     if (popup) {
         Popup::Choice choice;
-        if (!popup->mouseDown(point, choice)) {
-            const PopupChoice onChoice = std::move(popup->onChoice);
-            remember();
-            popup.reset();
+        if (popup->mouseDown(point, choice))
             invalid();
-            if (onChoice)
-                onChoice(choice.menu, choice.menu ? choice.index : -1);
-            forget();
-        } else {
-            invalid();
-        }
+        else
+            closePopupWithChoice(choice.menu, choice.menu ? choice.index : -1);
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     }
     if (focusView) {
@@ -367,15 +360,8 @@ bool CFrame::platformOnKeyDown(VstKeyCode& keyCode)
 {
     if (popup) {
         Popup::Choice choice;
-        if (!popup->keyDown(keyCode, choice)) {
-            const PopupChoice onChoice = std::move(popup->onChoice);
-            remember();
-            popup.reset();
-            invalid();
-            if (onChoice)
-                onChoice(choice.menu, choice.menu ? choice.index : -1);
-            forget();
-        }
+        if (!popup->keyDown(keyCode, choice))
+            closePopupWithChoice(choice.menu, choice.menu ? choice.index : -1);
         invalid();
         return true;
     }
@@ -406,6 +392,17 @@ void CFrame::closePopupMenu()
     invalid();
     if (onChoice)
         onChoice(nullptr, -1);
+}
+
+void CFrame::closePopupWithChoice(COptionMenu* menu, int32_t index)
+{
+    const PopupChoice onChoice = std::move(popup->onChoice);
+    remember();
+    popup.reset();
+    invalid();
+    if (onChoice)
+        onChoice(menu, index);
+    forget();
 }
 
 bool CFrame::isPopupMenuOpen() const
