@@ -424,14 +424,7 @@ void CFrame::drawAll(CDrawContext* context)
     cairo_restore(cr);
     context->saveGlobalState();
     context->setClipRect(unzoomedSize);
-    for (CView* child : children) {
-        if (!child->isVisible())
-            continue;
-        context->saveGlobalState();
-        context->setClipRect(child->getViewSize());
-        child->draw(context);
-        context->restoreGlobalState();
-    }
+    drawChildren(context);
     if (popup && !platform)
         popup->draw(*context);
     if (!shownTooltip.empty())

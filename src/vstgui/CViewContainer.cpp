@@ -107,6 +107,13 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)
     context->saveGlobalState();
     context->setClipRect(size);
     context->translate(size.getTopLeft());
+    drawChildren(context);
+    context->restoreGlobalState();
+    setDirty(false);
+}
+
+void CViewContainer::drawChildren(CDrawContext* context)
+{
     for (CView* child : children) {
         if (!child->isVisible())
             continue;
@@ -115,8 +122,6 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)
         child->draw(context);
         context->restoreGlobalState();
     }
-    context->restoreGlobalState();
-    setDirty(false);
 }
 
 CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const CButtonState& buttons)

@@ -42,6 +42,8 @@ public:
 
 protected:
     virtual void drawBackgroundRect(CDrawContext* context, const CRect& rect);
+    // Draws the visible children in order, each clipped to its own rectangle.
+    void drawChildren(CDrawContext* context);
 
     std::vector<CView*> children;
     CView* mouseDownView = nullptr;
