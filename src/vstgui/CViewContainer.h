@@ -48,6 +48,12 @@ protected:
     std::vector<CView*> children;
     CView* mouseDownView = nullptr;
     CColor backgroundColor = kTransparentCColor;
+
+private:
+    // Whether a child may take a mouse event at `local` (container coordinates): it is
+    // still a child (an earlier handler may have removed it), visible, takes the mouse
+    // and is hit there.
+    bool takesMouseAt(CView* view, const CPoint& local, const CButtonState& buttons) const;
 };
 
 } // namespace VSTGUI
