@@ -36,7 +36,7 @@ protected:
         CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override
         {
             ++clicks;
-            if ((buttons() & 0x30e) == kRButton)
+            if (buttons.isRightButton())
                 return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
             return kMouseEventNotImplemented;
         }
