@@ -24,11 +24,7 @@ CSlider::~CSlider()
 
 void CSlider::setHandle(CBitmap* bitmap)
 {
-    if (bitmap)
-        bitmap->remember();
-    if (handle)
-        handle->forget();
-    handle = bitmap;
+    holdReference(handle, bitmap);
     setDirty(true);
 }
 

@@ -164,11 +164,7 @@ void CKnob::setDrawStyle(int32_t style)
 
 void CKnob::setHandleBitmap(CBitmap* bitmap)
 {
-    if (bitmap)
-        bitmap->remember();
-    if (handle)
-        handle->forget();
-    handle = bitmap;
+    holdReference(handle, bitmap);
     setDirty(true);
 }
 
