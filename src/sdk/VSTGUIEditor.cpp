@@ -187,10 +187,7 @@ VSTGUIEditor::~VSTGUIEditor()
     // A host that releases the view without removing it first: drop the frame and the
     // run-loop registrations here (the views call nothing of the editor as they go).
     if (runLoop) {
-        if (timerRegistered)
-            runLoop->unregisterTimer(idleTimer);
-        if (handlerRegistered)
-            runLoop->unregisterEventHandler(eventHandler);
+        leaveRunLoop();
         runLoop->release();
     }
     if (frame) {
@@ -264,6 +261,13 @@ bool VSTGUIEditor::openView(void* parent)
 
 void VSTGUIEditor::closeView()
 {
+    leaveRunLoop();
+    opened = false;
+    close();
+}
+
+void VSTGUIEditor::leaveRunLoop()
+{
     if (runLoop) {
         if (timerRegistered)
             runLoop->unregisterTimer(idleTimer);
@@ -272,8 +276,6 @@ void VSTGUIEditor::closeView()
     }
     timerRegistered = false;
     handlerRegistered = false;
-    opened = false;
-    close();
 }
 
 void VSTGUIEditor::onIdle()
@@ -299,14 +301,8 @@ tresult PLUGIN_API VSTGUIEditor::onSize(ViewRect* newSize)
 
 tresult PLUGIN_API VSTGUIEditor::setFrame(IPlugFrame* newFrame)
 {
-    if (runLoop && opened) {
-        if (timerRegistered)
-            runLoop->unregisterTimer(idleTimer);
-        if (handlerRegistered)
-            runLoop->unregisterEventHandler(eventHandler);
-        timerRegistered = false;
-        handlerRegistered = false;
-    }
+    if (runLoop && opened)
+        leaveRunLoop();
     if (runLoop)
         runLoop->release();
     runLoop = nullptr;
