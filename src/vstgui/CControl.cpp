@@ -100,6 +100,14 @@ void CControl::stepValueNormalized(float step)
     }
 }
 
+void CControl::stepByWheel(float distance, const CButtonState& buttons)
+{
+    float step = distance * wheelInc;
+    if (buttons() & kZoomModifier)
+        step *= 0.1f;
+    stepValueNormalized(step);
+}
+
 int32_t CControl::arrowKeyDirection(const VstKeyCode& keyCode)
 {
     if (keyCode.virt == VKEY_UP || keyCode.virt == VKEY_RIGHT)

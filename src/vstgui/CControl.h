@@ -73,6 +73,9 @@ protected:
     // A gesture of its own (a wheel or arrow-key step): moves the normalized value by
     // step and, when the value moved, runs beginEdit, valueChanged, endEdit.
     void stepValueNormalized(float step);
+    // A wheel turn of `distance` notches as such a step: wheelInc a notch, a tenth of it
+    // with kZoomModifier.
+    void stepByWheel(float distance, const CButtonState& buttons);
     // +1 for the up and right arrow keys, -1 for down and left, 0 for any other key.
     static int32_t arrowKeyDirection(const VstKeyCode& keyCode);
 

@@ -120,10 +120,7 @@ CMouseEventResult CSlider::onMouseCancel()
 bool CSlider::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                       const CButtonState& buttons)
 {
-    float step = distance * wheelInc;
-    if (buttons() & kZoomModifier)
-        step *= 0.1f;
-    stepValueNormalized(step);
+    stepByWheel(distance, buttons);
     return true;
 }
 
