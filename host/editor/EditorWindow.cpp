@@ -1,6 +1,7 @@
 #include "host/editor/EditorWindow.h"
 
 #include "host/RunLoop.h"
+#include "host/editor/X11PlugFrame.h"
 
 #include <xcb/xcb.h>
 
@@ -23,46 +24,6 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
     std::free(reply);
     return result;
 }
-
-class PlugFrame : public IPlugFrame {
-public:
-    PlugFrame(xcb_connection_t* connection, xcb_window_t window, RunLoop& runLoop)
-        : connection(connection), window(window), runLoop(runLoop)
-    {
-    }
-
-    tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) override
-    {
-        if (!view || !newSize)
-            return kInvalidArgument;
-        const uint32_t values[] = {static_cast<uint32_t>(newSize->getWidth()),
-                                   static_cast<uint32_t>(newSize->getHeight())};
-        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
-        xcb_flush(connection);
-        return view->onSize(newSize);
-    }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid)) {
-            *obj = static_cast<Linux::IRunLoop*>(&runLoop);
-            return kResultOk;
-        }
-        if (FUnknownPrivate::iidEqual(iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
-            *obj = static_cast<IPlugFrame*>(this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    // Lives on the stack of runEditorWindow, longer than the view's use of it.
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
-private:
-    xcb_connection_t* connection;
-    xcb_window_t window;
-    RunLoop& runLoop;
-};
 
 } // namespace
 
@@ -99,7 +60,7 @@ bool runEditorWindow(IPlugView& view, std::ostream& err, unsigned long maxMillis
     xcb_flush(connection);
 
     RunLoop runLoop(RunLoop::Clock::Real);
-    PlugFrame plugFrame(connection, window, runLoop);
+    X11PlugFrame plugFrame(connection, window, runLoop);
     view.setFrame(&plugFrame);
     void* parent = reinterpret_cast<void*>(static_cast<uintptr_t>(window));
     if (view.attached(parent, kPlatformTypeX11EmbedWindowID) != kResultOk) {

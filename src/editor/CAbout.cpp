@@ -8,7 +8,6 @@ namespace VSTGUI {
 
 namespace {
 
-constexpr int32_t kMouseButtonMask = 0x30e;
 constexpr CCoord kLineLeft = 20.0;
 constexpr CCoord kFirstLineTop = 70.0;
 constexpr CCoord kLineHeight = 20.0;
@@ -121,7 +120,7 @@ CMouseEventResult CAbout::onMouseDown(CPoint& where, const CButtonState& buttons
 {
     if (image == nullptr)
         return kMouseEventNotImplemented;
-    if ((buttons.getButtonState() & kMouseButtonMask) != kLButton)
+    if (!buttons.isLeftButton())
         return kMouseEventNotImplemented;
     const double zoom = frame->getZoom();
     const CCoord unzoomedWidth = frame->getWidth() / (zoom > 0.0 ? zoom : 1.0);

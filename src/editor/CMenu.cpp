@@ -12,12 +12,6 @@ namespace VSTGUI {
 
 namespace {
 
-// Option-menu styles: pop up at the current entry; check mark on the current entry.
-constexpr int32_t kPopupAtValueStyle = 256;
-constexpr int32_t kCheckMarkStyle = 512;
-// Mouse buttons: left, middle, right, fourth and fifth.
-constexpr int32_t kMouseButtonMask = 0x30e;
-
 constexpr int32_t kKnobModeSetting = 4;
 constexpr int32_t kSrcPhaseSetting = 5;
 
@@ -57,10 +51,10 @@ CMenu::CMenu(const CRect& size, IControlListener* listener)
         setting = new COptionMenu();
     mainMenu->setListener(listener);
 
-    mainMenu->setStyle(kPopupAtValueStyle);
-    factoryPresets->setStyle(kCheckMarkStyle);
+    mainMenu->setStyle(kPopupStyle);
+    factoryPresets->setStyle(kCheckStyle);
     for (COptionMenu* setting : settings)
-        setting->setStyle(kCheckMarkStyle);
+        setting->setStyle(kCheckStyle);
 
     const auto& english = keltor::SettingsMenuItems[keltor::kEnglish];
     for (int32_t program = 1; program <= keltor::kLastLoadingProgram; ++program)
@@ -109,7 +103,7 @@ void CMenu::setLanguage(int32_t language)
 
 CMouseEventResult CMenu::onMouseDown(CPoint& where, const CButtonState& buttons)
 {
-    if ((buttons.getButtonState() & kMouseButtonMask) != kRButton)
+    if (!buttons.isRightButton())
         return kMouseEventNotImplemented;
     if (CFrame* owner = getFrame())
         mainMenu->popup(owner, where);

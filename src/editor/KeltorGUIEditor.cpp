@@ -22,7 +22,6 @@ namespace {
 constexpr VSTGUI::CColor kMenuFontColor(255, 255, 0, 255);
 constexpr VSTGUI::CColor kMenuBackColor(0, 0, 0, 255);
 constexpr VSTGUI::CColor kMenuFrameColor(0, 255, 0, 255);
-constexpr int32_t kCheckMarkStyle = 512;
 
 using TextToValue = bool (*)(const char*, float&, VSTGUI::CTextEdit*);
 
@@ -69,7 +68,7 @@ VSTGUI::COptionMenu* KeltorGUIEditor::createOptionMenu(int32_t tag, const std::a
     menu->setFontColor(kMenuFontColor);
     menu->setBackColor(kMenuBackColor);
     menu->setFrameColor(kMenuFrameColor);
-    menu->setStyle(kCheckMarkStyle);
+    menu->setStyle(VSTGUI::kCheckStyle);
     frame->addView(menu);
     return menu;
 }

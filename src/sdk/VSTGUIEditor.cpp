@@ -10,41 +10,41 @@
 
 namespace Steinberg::Vst {
 
-// The idle timer and the X connection's handler, registered on the host's run loop.
-// Not reference counted on their own: they live as long as the view.
-class VSTGUIEditor::IdleTimer final : public Linux::ITimerHandler {
+namespace {
+
+// The base of the idle timer and the X connection's handler, registered on the host's
+// run loop. Not reference counted on their own: they live as long as the view, which
+// unregisters them before it goes, so the run loop's references need not keep the view
+// alive (a host that releases the view without removing it still frees it).
+template <class Interface>
+class RunLoopHandler : public Interface {
 public:
-    explicit IdleTimer(VSTGUIEditor& editor) : editor(editor) {}
-    void PLUGIN_API onTimer() override { editor.onIdle(); }
     tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
     {
-        QUERY_INTERFACE(iid, obj, FUnknown::iid, Linux::ITimerHandler)
-        QUERY_INTERFACE(iid, obj, Linux::ITimerHandler::iid, Linux::ITimerHandler)
+        QUERY_INTERFACE(iid, obj, FUnknown::iid, Interface)
+        QUERY_INTERFACE(iid, obj, Interface::iid, Interface)
         *obj = nullptr;
         return kNoInterface;
     }
-    // The view unregisters it before it goes, so the run loop's references need not keep
-    // the view alive (a host that releases the view without removing it still frees it).
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
+};
+
+} // namespace
+
+class VSTGUIEditor::IdleTimer final : public RunLoopHandler<Linux::ITimerHandler> {
+public:
+    explicit IdleTimer(VSTGUIEditor& editor) : editor(editor) {}
+    void PLUGIN_API onTimer() override { editor.onIdle(); }
 
 private:
     VSTGUIEditor& editor;
 };
 
-class VSTGUIEditor::EventHandler final : public Linux::IEventHandler {
+class VSTGUIEditor::EventHandler final : public RunLoopHandler<Linux::IEventHandler> {
 public:
     explicit EventHandler(VSTGUIEditor& editor) : editor(editor) {}
     void PLUGIN_API onFDIsSet(Linux::FileDescriptor fd) override { editor.onPlatformEvents(); }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        QUERY_INTERFACE(iid, obj, FUnknown::iid, Linux::IEventHandler)
-        QUERY_INTERFACE(iid, obj, Linux::IEventHandler::iid, Linux::IEventHandler)
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 
 private:
     VSTGUIEditor& editor;
@@ -76,27 +76,15 @@ public:
     }
     int32 PLUGIN_API mouseDown(double x, double y, int32 buttons) override
     {
-        VSTGUI::CFrame* frame = editor.getFrame();
-        if (!frame)
-            return -1;
-        VSTGUI::CPoint where(x, y);
-        return frame->platformOnMouseDown(where, VSTGUI::CButtonState(buttons));
+        return mouseEvent(&VSTGUI::CFrame::platformOnMouseDown, x, y, buttons);
     }
     int32 PLUGIN_API mouseMoved(double x, double y, int32 buttons) override
     {
-        VSTGUI::CFrame* frame = editor.getFrame();
-        if (!frame)
-            return -1;
-        VSTGUI::CPoint where(x, y);
-        return frame->platformOnMouseMoved(where, VSTGUI::CButtonState(buttons));
+        return mouseEvent(&VSTGUI::CFrame::platformOnMouseMoved, x, y, buttons);
     }
     int32 PLUGIN_API mouseUp(double x, double y, int32 buttons) override
     {
-        VSTGUI::CFrame* frame = editor.getFrame();
-        if (!frame)
-            return -1;
-        VSTGUI::CPoint where(x, y);
-        return frame->platformOnMouseUp(where, VSTGUI::CButtonState(buttons));
+        return mouseEvent(&VSTGUI::CFrame::platformOnMouseUp, x, y, buttons);
     }
     TBool PLUGIN_API mouseWheel(double x, double y, float distance, int32 buttons) override
     {
@@ -172,6 +160,19 @@ public:
     uint32 PLUGIN_API release() override { return editor.release(); }
 
 private:
+    using FrameMouseHandler = VSTGUI::CMouseEventResult (VSTGUI::CFrame::*)(VSTGUI::CPoint&,
+                                                                            const VSTGUI::CButtonState&);
+
+    // Hands a mouse event to the frame; -1 while the view is closed.
+    int32 mouseEvent(FrameMouseHandler handler, double x, double y, int32 buttons)
+    {
+        VSTGUI::CFrame* frame = editor.getFrame();
+        if (!frame)
+            return -1;
+        VSTGUI::CPoint where(x, y);
+        return (frame->*handler)(where, VSTGUI::CButtonState(buttons));
+    }
+
     VSTGUIEditor& editor;
 };
 
@@ -186,10 +187,7 @@ VSTGUIEditor::~VSTGUIEditor()
     // A host that releases the view without removing it first: drop the frame and the
     // run-loop registrations here (the views call nothing of the editor as they go).
     if (runLoop) {
-        if (timerRegistered)
-            runLoop->unregisterTimer(idleTimer);
-        if (handlerRegistered)
-            runLoop->unregisterEventHandler(eventHandler);
+        leaveRunLoop();
         runLoop->release();
     }
     if (frame) {
@@ -263,6 +261,13 @@ bool VSTGUIEditor::openView(void* parent)
 
 void VSTGUIEditor::closeView()
 {
+    leaveRunLoop();
+    opened = false;
+    close();
+}
+
+void VSTGUIEditor::leaveRunLoop()
+{
     if (runLoop) {
         if (timerRegistered)
             runLoop->unregisterTimer(idleTimer);
@@ -271,8 +276,6 @@ void VSTGUIEditor::closeView()
     }
     timerRegistered = false;
     handlerRegistered = false;
-    opened = false;
-    close();
 }
 
 void VSTGUIEditor::onIdle()
@@ -298,14 +301,8 @@ tresult PLUGIN_API VSTGUIEditor::onSize(ViewRect* newSize)
 
 tresult PLUGIN_API VSTGUIEditor::setFrame(IPlugFrame* newFrame)
 {
-    if (runLoop && opened) {
-        if (timerRegistered)
-            runLoop->unregisterTimer(idleTimer);
-        if (handlerRegistered)
-            runLoop->unregisterEventHandler(eventHandler);
-        timerRegistered = false;
-        handlerRegistered = false;
-    }
+    if (runLoop && opened)
+        leaveRunLoop();
     if (runLoop)
         runLoop->release();
     runLoop = nullptr;

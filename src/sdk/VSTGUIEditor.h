@@ -67,6 +67,8 @@ private:
     void onPlatformEvents();
     bool openView(void* parent);
     void closeView();
+    // Takes the idle timer and the X connection's handler off the run loop, where registered.
+    void leaveRunLoop();
 
     int32 idleRate = 100;
     bool opened = false;

@@ -25,4 +25,17 @@ private:
     int32_t referenceCount = 1;
 };
 
+// Points `holder` at `object` and moves the reference it holds there: the new object
+// is remembered before the old one is forgotten, so handing over the object already
+// held is safe. Either may be null.
+template <typename Object>
+void holdReference(Object*& holder, Object* object)
+{
+    if (object)
+        object->remember();
+    if (holder)
+        holder->forget();
+    holder = object;
+}
+
 } // namespace VSTGUI

@@ -81,6 +81,42 @@ void CControl::valueChanged()
         listener->valueChanged(this);
 }
 
+void CControl::changeValueNormalized(float normalized)
+{
+    const float before = getValue();
+    setValueNormalized(normalized);
+    if (getValue() != before)
+        valueChanged();
+}
+
+void CControl::stepValueNormalized(float step)
+{
+    const float before = getValue();
+    setValueNormalized(getValueNormalized() + step);
+    if (getValue() != before) {
+        beginEdit();
+        valueChanged();
+        endEdit();
+    }
+}
+
+void CControl::stepByWheel(float distance, const CButtonState& buttons)
+{
+    float step = distance * wheelInc;
+    if (buttons() & kZoomModifier)
+        step *= 0.1f;
+    stepValueNormalized(step);
+}
+
+int32_t CControl::arrowKeyDirection(const VstKeyCode& keyCode)
+{
+    if (keyCode.virt == VKEY_UP || keyCode.virt == VKEY_RIGHT)
+        return 1;
+    if (keyCode.virt == VKEY_DOWN || keyCode.virt == VKEY_LEFT)
+        return -1;
+    return 0;
+}
+
 std::string CControl::describe() const
 {
     std::ostringstream line;

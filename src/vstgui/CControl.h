@@ -67,6 +67,18 @@ public:
     std::string describe() const override;
 
 protected:
+    // Sets the normalized value inside a running gesture; tells the listener when the
+    // value moved.
+    void changeValueNormalized(float normalized);
+    // A gesture of its own (a wheel or arrow-key step): moves the normalized value by
+    // step and, when the value moved, runs beginEdit, valueChanged, endEdit.
+    void stepValueNormalized(float step);
+    // A wheel turn of `distance` notches as such a step: wheelInc a notch, a tenth of it
+    // with kZoomModifier.
+    void stepByWheel(float distance, const CButtonState& buttons);
+    // +1 for the up and right arrow keys, -1 for down and left, 0 for any other key.
+    static int32_t arrowKeyDirection(const VstKeyCode& keyCode);
+
     IControlListener* listener;
     int32_t tag;
     float value = 0.f;

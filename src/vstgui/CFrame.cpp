@@ -276,17 +276,10 @@ CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState&
     hideTooltip();
     if (popup) {
         Popup::Choice choice;
-        if (!popup->mouseDown(point, choice)) {
-            const PopupChoice onChoice = std::move(popup->onChoice);
-            remember();
-            popup.reset();
+        if (popup->mouseDown(point, choice))
             invalid();
-            if (onChoice)
-                onChoice(choice.menu, choice.menu ? choice.index : -1);
-            forget();
-        } else {
-            invalid();
-        }
+        else
+            closePopupWithChoice(choice.menu, choice.menu ? choice.index : -1);
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     }
     if (focusView) {
@@ -367,15 +360,8 @@ bool CFrame::platformOnKeyDown(VstKeyCode& keyCode)
 {
     if (popup) {
         Popup::Choice choice;
-        if (!popup->keyDown(keyCode, choice)) {
-            const PopupChoice onChoice = std::move(popup->onChoice);
-            remember();
-            popup.reset();
-            invalid();
-            if (onChoice)
-                onChoice(choice.menu, choice.menu ? choice.index : -1);
-            forget();
-        }
+        if (!popup->keyDown(keyCode, choice))
+            closePopupWithChoice(choice.menu, choice.menu ? choice.index : -1);
         invalid();
         return true;
     }
@@ -408,6 +394,17 @@ void CFrame::closePopupMenu()
         onChoice(nullptr, -1);
 }
 
+void CFrame::closePopupWithChoice(COptionMenu* menu, int32_t index)
+{
+    const PopupChoice onChoice = std::move(popup->onChoice);
+    remember();
+    popup.reset();
+    invalid();
+    if (onChoice)
+        onChoice(menu, index);
+    forget();
+}
+
 bool CFrame::isPopupMenuOpen() const
 {
     return popup != nullptr;
@@ -427,14 +424,7 @@ void CFrame::drawAll(CDrawContext* context)
     cairo_restore(cr);
     context->saveGlobalState();
     context->setClipRect(unzoomedSize);
-    for (CView* child : children) {
-        if (!child->isVisible())
-            continue;
-        context->saveGlobalState();
-        context->setClipRect(child->getViewSize());
-        child->draw(context);
-        context->restoreGlobalState();
-    }
+    drawChildren(context);
     if (popup && !platform)
         popup->draw(*context);
     if (!shownTooltip.empty())

@@ -108,6 +108,9 @@ protected:
     ~CFrame() override;
 
 private:
+    // Closes the open popup, then tells its caller the choice (menu and index, or
+    // nullptr and -1); the frame stays alive through the call.
+    void closePopupWithChoice(COptionMenu* menu, int32_t index);
     void updateTooltip();
     void hideTooltip();
 

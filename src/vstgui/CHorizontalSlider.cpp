@@ -24,11 +24,7 @@ CSlider::~CSlider()
 
 void CSlider::setHandle(CBitmap* bitmap)
 {
-    if (bitmap)
-        bitmap->remember();
-    if (handle)
-        handle->forget();
-    handle = bitmap;
+    holdReference(handle, bitmap);
     setDirty(true);
 }
 
@@ -77,10 +73,7 @@ CMouseEventResult CSlider::onMouseDown(CPoint& where, const CButtonState& button
     const CRect current = handleRect();
     if (!current.pointInside(where)) {
         // A click beside the handle brings the handle's centre there.
-        const float before = getValue();
-        setValueNormalized(positionToValue(where.x - current.getWidth() / 2));
-        if (getValue() != before)
-            valueChanged();
+        changeValueNormalized(positionToValue(where.x - current.getWidth() / 2));
     }
     dragStartX = where.x;
     dragStartValue = getValueNormalized();
@@ -102,10 +95,7 @@ CMouseEventResult CSlider::onMouseMoved(CPoint& where, const CButtonState& butto
     const float startT = inverse() ? 1.f - dragStartValue : dragStartValue;
     const CCoord startLeft = minPos + startT * (maxPos - minPos);
     const CCoord travel = (where.x - dragStartX) * (fine ? 0.1 : 1.0);
-    const float before = getValue();
-    setValueNormalized(positionToValue(startLeft + travel));
-    if (getValue() != before)
-        valueChanged();
+    changeValueNormalized(positionToValue(startLeft + travel));
     return kMouseEventHandled;
 }
 
@@ -130,35 +120,16 @@ CMouseEventResult CSlider::onMouseCancel()
 bool CSlider::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                       const CButtonState& buttons)
 {
-    float step = distance * wheelInc;
-    if (buttons() & kZoomModifier)
-        step *= 0.1f;
-    const float before = getValue();
-    setValueNormalized(getValueNormalized() + step);
-    if (getValue() != before) {
-        beginEdit();
-        valueChanged();
-        endEdit();
-    }
+    stepByWheel(distance, buttons);
     return true;
 }
 
 int32_t CSlider::onKeyDown(VstKeyCode& keyCode)
 {
-    float step = 0;
-    if (keyCode.virt == VKEY_UP || keyCode.virt == VKEY_RIGHT)
-        step = wheelInc;
-    else if (keyCode.virt == VKEY_DOWN || keyCode.virt == VKEY_LEFT)
-        step = -wheelInc;
-    else
+    const int32_t direction = arrowKeyDirection(keyCode);
+    if (direction == 0)
         return -1;
-    const float before = getValue();
-    setValueNormalized(getValueNormalized() + step);
-    if (getValue() != before) {
-        beginEdit();
-        valueChanged();
-        endEdit();
-    }
+    stepValueNormalized(static_cast<float>(direction) * wheelInc);
     return 1;
 }
 

@@ -61,12 +61,8 @@ CMouseEventResult CKnobBase::onMouseDown(CPoint& where, const CButtonState& butt
     dragStartValue = getValueNormalized();
     fine = (buttons() & kZoomModifier) != 0;
     lastAngleValue = pointToValue(where);
-    if (dragMode == kCircularMode) {
-        const float before = getValue();
-        setValueNormalized(pointToValue(where));
-        if (getValue() != before)
-            valueChanged();
-    }
+    if (dragMode == kCircularMode)
+        changeValueNormalized(pointToValue(where));
     return kMouseEventHandled;
 }
 
@@ -83,23 +79,20 @@ CMouseEventResult CKnobBase::onMouseMoved(CPoint& where, const CButtonState& but
         dragStart = where;
         dragStartValue = getValueNormalized();
     }
-    const float before = getValue();
     if (dragMode == kLinearMode) {
         const double travel = (where.x - dragStart.x) - (where.y - dragStart.y);
         const double pixels = dragRange * (fine ? 10.0 : 1.0);
-        setValueNormalized(static_cast<float>(dragStartValue + travel / pixels));
+        changeValueNormalized(static_cast<float>(dragStartValue + travel / pixels));
     } else if (dragMode == kRelativCircularMode) {
         const float angleValue = pointToValue(where);
         float delta = angleValue - lastAngleValue;
         lastAngleValue = angleValue;
         if (fine)
             delta *= 0.1f;
-        setValueNormalized(getValueNormalized() + delta);
+        changeValueNormalized(getValueNormalized() + delta);
     } else {
-        setValueNormalized(pointToValue(where));
+        changeValueNormalized(pointToValue(where));
     }
-    if (getValue() != before)
-        valueChanged();
     return kMouseEventHandled;
 }
 
@@ -128,37 +121,19 @@ CMouseEventResult CKnobBase::onMouseCancel()
 bool CKnobBase::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                         const CButtonState& buttons)
 {
-    float step = distance * wheelInc;
-    if (buttons() & kZoomModifier)
-        step *= 0.1f;
-    const float before = getValue();
-    setValueNormalized(getValueNormalized() + step);
-    if (getValue() != before) {
-        beginEdit();
-        valueChanged();
-        endEdit();
-    }
+    stepByWheel(distance, buttons);
     return true;
 }
 
 int32_t CKnobBase::onKeyDown(VstKeyCode& keyCode)
 {
-    float step = 0;
-    if (keyCode.virt == VKEY_UP || keyCode.virt == VKEY_RIGHT)
-        step = wheelInc;
-    else if (keyCode.virt == VKEY_DOWN || keyCode.virt == VKEY_LEFT)
-        step = -wheelInc;
-    else
+    const int32_t direction = arrowKeyDirection(keyCode);
+    if (direction == 0)
         return -1;
+    float step = static_cast<float>(direction) * wheelInc;
     if (keyCode.modifier & MODIFIER_SHIFT)
         step *= 0.1f;
-    const float before = getValue();
-    setValueNormalized(getValueNormalized() + step);
-    if (getValue() != before) {
-        beginEdit();
-        valueChanged();
-        endEdit();
-    }
+    stepValueNormalized(step);
     return 1;
 }
 
@@ -186,11 +161,7 @@ void CKnob::setDrawStyle(int32_t style)
 
 void CKnob::setHandleBitmap(CBitmap* bitmap)
 {
-    if (bitmap)
-        bitmap->remember();
-    if (handle)
-        handle->forget();
-    handle = bitmap;
+    holdReference(handle, bitmap);
     setDirty(true);
 }
 

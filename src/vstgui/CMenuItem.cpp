@@ -22,11 +22,7 @@ CMenuItem::~CMenuItem()
 
 void CMenuItem::setSubmenu(COptionMenu* menu)
 {
-    if (menu)
-        menu->remember();
-    if (submenu)
-        submenu->forget();
-    submenu = menu;
+    holdReference(submenu, menu);
 }
 
 void CMenuItem::setChecked(bool state)

@@ -127,11 +127,7 @@ void CView::setAlphaValue(float alpha)
 
 void CView::setBackground(CBitmap* bitmap)
 {
-    if (bitmap)
-        bitmap->remember();
-    if (background)
-        background->forget();
-    background = bitmap;
+    holdReference(background, bitmap);
     setDirty(true);
 }
 

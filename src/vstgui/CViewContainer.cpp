@@ -107,6 +107,13 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)
     context->saveGlobalState();
     context->setClipRect(size);
     context->translate(size.getTopLeft());
+    drawChildren(context);
+    context->restoreGlobalState();
+    setDirty(false);
+}
+
+void CViewContainer::drawChildren(CDrawContext* context)
+{
     for (CView* child : children) {
         if (!child->isVisible())
             continue;
@@ -115,8 +122,6 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)
         child->draw(context);
         context->restoreGlobalState();
     }
-    context->restoreGlobalState();
-    setDirty(false);
 }
 
 CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const CButtonState& buttons)
@@ -128,7 +133,7 @@ CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const CButtonState&
     const std::vector<CView*> snapshot = children;
     for (auto child = snapshot.rbegin(); child != snapshot.rend(); ++child) {
         CView* view = *child;
-        if (!isChild(view) || !view->isVisible() || !view->getMouseEnabled() || !view->hitTest(local, buttons))
+        if (!takesMouseAt(view, local, buttons))
             continue;
         CPoint point = local;
         view->remember();
@@ -183,6 +188,11 @@ CMouseEventResult CViewContainer::onMouseCancel()
     return view->onMouseCancel();
 }
 
+bool CViewContainer::takesMouseAt(CView* view, const CPoint& local, const CButtonState& buttons) const
+{
+    return isChild(view) && view->isVisible() && view->getMouseEnabled() && view->hitTest(local, buttons);
+}
+
 bool CViewContainer::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                              const CButtonState& buttons)
 {
@@ -191,7 +201,7 @@ bool CViewContainer::onWheel(const CPoint& where, const CMouseWheelAxis& axis, c
     const std::vector<CView*> snapshot = children;
     for (auto child = snapshot.rbegin(); child != snapshot.rend(); ++child) {
         CView* view = *child;
-        if (!isChild(view) || !view->isVisible() || !view->getMouseEnabled() || !view->hitTest(local, buttons))
+        if (!takesMouseAt(view, local, buttons))
             continue;
         if (view->onWheel(local, axis, distance, buttons))
             return true;

@@ -42,10 +42,18 @@ public:
 
 protected:
     virtual void drawBackgroundRect(CDrawContext* context, const CRect& rect);
+    // Draws the visible children in order, each clipped to its own rectangle.
+    void drawChildren(CDrawContext* context);
 
     std::vector<CView*> children;
     CView* mouseDownView = nullptr;
     CColor backgroundColor = kTransparentCColor;
+
+private:
+    // Whether a child may take a mouse event at `local` (container coordinates): it is
+    // still a child (an earlier handler may have removed it), visible, takes the mouse
+    // and is hit there.
+    bool takesMouseAt(CView* view, const CPoint& local, const CButtonState& buttons) const;
 };
 
 } // namespace VSTGUI

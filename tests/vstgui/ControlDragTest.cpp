@@ -11,20 +11,16 @@ namespace {
 using namespace VSTGUI;
 using namespace keltor::test;
 
-class KnobDragTest : public ::testing::Test {
+class KnobDragTest : public OffscreenFrameTest {
 protected:
     void SetUp() override
     {
-        frame = openOffscreenFrame(&editor);
+        OffscreenFrameTest::SetUp();
         knob = new CKnob(CRect(100, 100, 160, 160), &listener, 15, nullptr, nullptr);
         knob->setValue(0.5f);
         frame->addView(knob);
     }
-    void TearDown() override { frame->forget(); }
 
-    RecordingEditor editor;
-    RecordingListener listener;
-    CFrame* frame = nullptr;
     CKnob* knob = nullptr;
 };
 
@@ -125,13 +121,13 @@ TEST(AnimKnob, ShowsTheFrameOfItsValue)
     }
 }
 
-class SliderDragTest : public ::testing::Test {
+class SliderDragTest : public OffscreenFrameTest {
 protected:
     void SetUp() override
     {
         resources.addPng("slider.png", 100, 10, kGreyCColor);
         resources.addPng("handle.png", 20, 10, kWhiteCColor);
-        frame = openOffscreenFrame(&editor);
+        OffscreenFrameTest::SetUp();
         auto* background = new CBitmap(CResourceDescription("slider.png"));
         auto* handle = new CBitmap(CResourceDescription("handle.png"));
         // Handle travel as the editor computes it with both insets 0.
@@ -145,12 +141,8 @@ protected:
         slider->setStyle(kHorizontal);
         frame->addView(slider);
     }
-    void TearDown() override { frame->forget(); }
 
     TestResources resources;
-    RecordingEditor editor;
-    RecordingListener listener;
-    CFrame* frame = nullptr;
     CHorizontalSlider* slider = nullptr;
 };
 

@@ -12,11 +12,11 @@ using namespace keltor::test;
 
 // Bottom to top: an opaque panel, a transparent full-size catcher that takes right
 // clicks only (as a context-menu layer does), a button, and a full-size cover on top.
-class DispatchTest : public ::testing::Test {
+class DispatchTest : public OffscreenFrameTest {
 protected:
     void SetUp() override
     {
-        frame = openOffscreenFrame(&editor);
+        OffscreenFrameTest::SetUp();
         panel = new ProbeView(CRect(0, 0, 720, 500), kMouseEventNotHandled);
         catcher = new RightClickCatcher(CRect(0, 0, 720, 500));
         catcher->setTransparency(true);
@@ -29,7 +29,6 @@ protected:
         frame->addView(button);
         frame->addView(cover);
     }
-    void TearDown() override { frame->forget(); }
 
     class RightClickCatcher : public CView {
     public:
@@ -37,16 +36,13 @@ protected:
         CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override
         {
             ++clicks;
-            if ((buttons() & 0x30e) == kRButton)
+            if (buttons.isRightButton())
                 return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
             return kMouseEventNotImplemented;
         }
         int clicks = 0;
     };
 
-    RecordingEditor editor;
-    RecordingListener listener;
-    CFrame* frame = nullptr;
     ProbeView* panel = nullptr;
     RightClickCatcher* catcher = nullptr;
     COnOffButton* button = nullptr;

@@ -11,11 +11,11 @@ using namespace keltor::test;
 
 constexpr CCoord kRow = 20;
 
-class OptionMenuTest : public ::testing::Test {
+class OptionMenuTest : public OffscreenFrameTest {
 protected:
     void SetUp() override
     {
-        frame = openOffscreenFrame(&editor);
+        OffscreenFrameTest::SetUp();
         main = new COptionMenu();
         main->setListener(&listener);
         main->setStyle(kPopupStyle);
@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        frame->forget();
+        OffscreenFrameTest::TearDown();
         zoom->forget();
         language->forget();
         main->forget();
@@ -47,9 +47,6 @@ protected:
         click(*frame, rect.left + 10, rect.top + kRow * index + kRow / 2);
     }
 
-    RecordingEditor editor;
-    RecordingListener listener;
-    CFrame* frame = nullptr;
     COptionMenu* main = nullptr;
     COptionMenu* zoom = nullptr;
     COptionMenu* language = nullptr;

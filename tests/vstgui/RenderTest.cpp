@@ -10,13 +10,13 @@ namespace {
 using namespace VSTGUI;
 using namespace keltor::test;
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public OffscreenFrameTest {
 protected:
     void SetUp() override
     {
         resources.addPng("panel.png", 720, 500, CColor(20, 90, 40, 255));
         resources.addPng("button.png", 40, 40, kRedCColor, kBlueCColor);
-        frame = openOffscreenFrame(&editor);
+        OffscreenFrameTest::SetUp();
         auto* panelBitmap = new CBitmap(CResourceDescription("panel.png"));
         panel = new CTabView(CRect(0, 0, panelBitmap->getWidth(), panelBitmap->getHeight()),
                              CRect(0, 0, panelBitmap->getWidth(), panelBitmap->getHeight()), panelBitmap, nullptr,
@@ -39,13 +39,10 @@ protected:
     void TearDown() override
     {
         std::remove(path.c_str());
-        frame->forget();
+        OffscreenFrameTest::TearDown();
     }
 
     TestResources resources;
-    RecordingEditor editor;
-    RecordingListener listener;
-    CFrame* frame = nullptr;
     CTabView* panel = nullptr;
     COnOffButton* button = nullptr;
     CTextLabel* label = nullptr;

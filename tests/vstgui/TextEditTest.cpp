@@ -11,11 +11,11 @@ namespace {
 using namespace VSTGUI;
 using namespace keltor::test;
 
-class TextEditTest : public ::testing::Test {
+class TextEditTest : public OffscreenFrameTest {
 protected:
     void SetUp() override
     {
-        frame = openOffscreenFrame(&editor);
+        OffscreenFrameTest::SetUp();
         frame->addView(new CView(CRect(0, 0, 720, 500)));
         edit = new CTextEdit(CRect(55, 166, 105, 186), &listener, 14, "5.00");
         edit->setValue(0.5f);
@@ -29,7 +29,6 @@ protected:
         });
         frame->addView(edit);
     }
-    void TearDown() override { frame->forget(); }
 
     void type(const std::string& text)
     {
@@ -46,9 +45,6 @@ protected:
         frame->platformOnKeyDown(key);
     }
 
-    RecordingEditor editor;
-    RecordingListener listener;
-    CFrame* frame = nullptr;
     CTextEdit* edit = nullptr;
     int conversions = 0;
     CTextEdit* lastEdit = nullptr;

@@ -4,6 +4,8 @@
 
 #include "vstgui/vstgui.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -99,6 +101,19 @@ public:
 // A frame of 720 × 500, opened offscreen.
 VSTGUI::CFrame* openOffscreenFrame(VSTGUI::VSTGUIEditorInterface* editor,
                                    const VSTGUI::CRect& size = VSTGUI::CRect(0, 0, 720, 500));
+
+// A fixture around an offscreen frame of 720 × 500 (opened in SetUp, released in
+// TearDown), the editor interface that records its gestures and a listener for the
+// controls a test adds.
+class OffscreenFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override { frame = openOffscreenFrame(&editor); }
+    void TearDown() override { frame->forget(); }
+
+    RecordingEditor editor;
+    RecordingListener listener;
+    VSTGUI::CFrame* frame = nullptr;
+};
 
 // Mouse helpers in window pixels.
 VSTGUI::CMouseEventResult click(VSTGUI::CFrame& frame, double x, double y, int32_t buttons = VSTGUI::kLButton);

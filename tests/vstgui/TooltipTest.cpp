@@ -9,11 +9,11 @@ namespace {
 using namespace VSTGUI;
 using namespace keltor::test;
 
-class TooltipTest : public ::testing::Test {
+class TooltipTest : public OffscreenFrameTest {
 protected:
     void SetUp() override
     {
-        frame = openOffscreenFrame(&editor);
+        OffscreenFrameTest::SetUp();
         auto* panel = new CView(CRect(0, 0, 720, 500));
         frame->addView(panel);
         knob = new CKnob(CRect(100, 100, 160, 160), nullptr, 1, nullptr, nullptr);
@@ -22,7 +22,6 @@ protected:
         plain = new CView(CRect(300, 100, 360, 160));
         frame->addView(plain);
     }
-    void TearDown() override { frame->forget(); }
 
     void moveTo(double x, double y)
     {
@@ -30,8 +29,6 @@ protected:
         frame->platformOnMouseMoved(where, CButtonState(0));
     }
 
-    RecordingEditor editor;
-    CFrame* frame = nullptr;
     CKnob* knob = nullptr;
     CView* plain = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "host/RecordingComponentHandler.h"
 #include "host/RunLoop.h"
+#include "host/editor/X11PlugFrame.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -23,21 +24,30 @@ using keltor::host::HandlerCall;
 using keltor::host::RunLoop;
 using Kind = keltor::host::HandlerCall::Kind;
 
-// The host's side: a top-level window and a plug frame that resizes it and hands out
-// the run loop.
-class HostWindow : public IPlugFrame {
+// The editor host's plug frame, recording the view's resize requests.
+class RecordingPlugFrame : public keltor::host::X11PlugFrame {
 public:
-    explicit HostWindow(const std::string& display) : connection(xcb_connect(display.c_str(), nullptr))
+    using X11PlugFrame::X11PlugFrame;
+
+    tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) override
     {
-        if (xcb_connection_has_error(connection))
-            return;
-        screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        window = xcb_generate_id(connection);
-        const uint32_t values[] = {screen->black_pixel};
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 200, 100, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
-        xcb_map_window(connection, window);
-        xcb_flush(connection);
+        resizes.push_back(*newSize);
+        return X11PlugFrame::resizeView(view, newSize);
+    }
+
+    std::vector<ViewRect> resizes;
+};
+
+// The host's side: a top-level window and the editor host's plug frame, which resizes
+// it and hands out the run loop.
+class HostWindow {
+public:
+    explicit HostWindow(const std::string& display)
+        : connection(xcb_connect(display.c_str(), nullptr)),
+          screen(xcb_connection_has_error(connection) ? nullptr
+                                                      : xcb_setup_roots_iterator(xcb_get_setup(connection)).data),
+          window(screen ? createWindow(connection, screen) : 0), plugFrame(connection, window, runLoop)
+    {
     }
     ~HostWindow()
     {
@@ -45,30 +55,6 @@ public:
             xcb_destroy_window(connection, window);
         xcb_disconnect(connection);
     }
-
-    tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) override
-    {
-        resizes.push_back(*newSize);
-        const uint32_t values[] = {static_cast<uint32_t>(newSize->getWidth()), static_cast<uint32_t>(newSize->getHeight())};
-        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
-        xcb_flush(connection);
-        return view->onSize(newSize);
-    }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid)) {
-            *obj = static_cast<Linux::IRunLoop*>(&runLoop);
-            return kResultOk;
-        }
-        if (FUnknownPrivate::iidEqual(iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
-            *obj = static_cast<IPlugFrame*>(this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 
     std::vector<xcb_window_t> children()
     {
@@ -164,10 +150,22 @@ public:
     }
 
     xcb_connection_t* connection;
-    xcb_screen_t* screen = nullptr;
-    xcb_window_t window = 0;
+    xcb_screen_t* screen;
+    xcb_window_t window;
     RunLoop runLoop {RunLoop::Clock::Manual};
-    std::vector<ViewRect> resizes;
+    RecordingPlugFrame plugFrame;
+
+private:
+    static xcb_window_t createWindow(xcb_connection_t* connection, xcb_screen_t* screen)
+    {
+        const xcb_window_t id = xcb_generate_id(connection);
+        const uint32_t values[] = {screen->black_pixel};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, id, screen->root, 0, 0, 200, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+        xcb_map_window(connection, id);
+        xcb_flush(connection);
+        return id;
+    }
 };
 
 TEST(X11Editor, AttachDrawZoomClickRemoveAndAttachAgain)
@@ -185,7 +183,7 @@ TEST(X11Editor, AttachDrawZoomClickRemoveAndAttachAgain)
     ASSERT_NE(view, nullptr);
     auto* editor = static_cast<TestEditor*>(static_cast<Vst::VSTGUIEditor*>(static_cast<Vst::EditorView*>(
         static_cast<CPluginView*>(view))));
-    ASSERT_EQ(view->setFrame(&host), kResultTrue);
+    ASSERT_EQ(view->setFrame(&host.plugFrame), kResultTrue);
     void* parent = reinterpret_cast<void*>(static_cast<uintptr_t>(host.window));
 
     ASSERT_EQ(view->attached(parent, kPlatformTypeX11EmbedWindowID), kResultOk);
@@ -201,9 +199,9 @@ TEST(X11Editor, AttachDrawZoomClickRemoveAndAttachAgain)
     EXPECT_EQ(host.pixel(child, 5, 5), (Pixel {20, 90, 40, 255}));
 
     editor->zoomTo(2.0);
-    ASSERT_EQ(host.resizes.size(), 1u);
-    EXPECT_EQ(host.resizes[0].getWidth(), 400);
-    EXPECT_EQ(host.resizes[0].getHeight(), 200);
+    ASSERT_EQ(host.plugFrame.resizes.size(), 1u);
+    EXPECT_EQ(host.plugFrame.resizes[0].getWidth(), 400);
+    EXPECT_EQ(host.plugFrame.resizes[0].getHeight(), 200);
     ViewRect size;
     view->getSize(&size);
     EXPECT_EQ(size.getWidth(), 400);
