@@ -214,6 +214,38 @@ TYPED_TEST(C1987XDomainsTest, PostStageRunsLowThenHighThenTheOutputGain)
     EXPECT_EQ(block, expected);
 }
 
+// A note, then the same note after a loud passage, its silent tail and a main-domain clear:
+// the clear leaves the circuit where set-up and settle left it, so the two outputs are the
+// same bits, in every channel mode.
+TYPED_TEST(C1987XDomainsTest, ClearingReturnsTheMainStageToItsSettledState)
+{
+    using T = TypeParam;
+    std::vector<T> note(4000);
+    for (std::size_t i = 0; i < note.size(); ++i) {
+        const double t = static_cast<double>(i) / 96000.0;
+        note[i] = static_cast<T>(0.3 * std::sin(2.0 * std::numbers::pi * 441.0 * t) +
+                                 0.1 * std::sin(2.0 * std::numbers::pi * 3001.0 * t));
+    }
+    std::vector<T> loud(20000);
+    for (std::size_t i = 0; i < loud.size(); ++i) {
+        loud[i] = static_cast<T>(0.9 * std::sin(0.05 * static_cast<double>(i)));
+    }
+    for (int32_t mode = 0; mode < 9; ++mode) {
+        AmpRig<T> settled(96000, 48000);
+        settled.values[ChMode] = mode;
+        settled.bringUp();
+        const std::vector<T> expected = settled.runMain(note);
+
+        AmpRig<T> cleared(96000, 48000);
+        cleared.values[ChMode] = mode;
+        cleared.bringUp();
+        cleared.runMain(loud);
+        cleared.runMain(std::vector<T>(24000, T(0)));
+        cleared.amp.clearState(MainDomain);
+        EXPECT_EQ(cleared.runMain(note), expected) << "mode " << mode;
+    }
+}
+
 TYPED_TEST(C1987XDomainsTest, ClearingZeroesTheMemoriesOfItsDomainOnly)
 {
     using T = TypeParam;
