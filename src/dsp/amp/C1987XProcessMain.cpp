@@ -72,7 +72,7 @@ void C1987X<T>::processMain(T* buffer, int32_t count) noexcept
 
 template <typename T>
 template <bool Moving>
-void C1987X<T>::runCircuit(T* buffer, int32_t count, bool& overload) noexcept
+void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overload) noexcept
 {
     // While the bit is clear the network runs and its own test decides the bit;
     // once set, every network passes its input on untouched.
