@@ -166,7 +166,7 @@ private:
     // The per-sample circuit; Moving false skips the glide work, for a block that starts
     // with nothing moving (nothing starts to move inside a block).
     template <bool Moving>
-    void runCircuit(T* buffer, int32_t count, bool& overload) noexcept;
+    void runCircuit(T* __restrict buffer, int32_t count, bool& overloadOut) noexcept;
     T mainRate() const noexcept;
     T parameterValue(int32_t id) const noexcept;
 

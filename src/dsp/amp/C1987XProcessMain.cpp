@@ -72,8 +72,12 @@ void C1987X<T>::processMain(T* buffer, int32_t count) noexcept
 
 template <typename T>
 template <bool Moving>
-void C1987X<T>::runCircuit(T* buffer, int32_t count, bool& overload) noexcept
+void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOut) noexcept
 {
+    // The bit, the sag gain and the bias envelope live in registers for the block.
+    bool overload = overloadOut;
+    T sag = sagGain.value;
+    T envelope = biasEnvelope.value;
     // While the bit is clear the network runs and its own test decides the bit;
     // once set, every network passes its input on untouched.
     auto runStateTested = [&overload](auto& network, T v) noexcept {
@@ -100,7 +104,7 @@ void C1987X<T>::runCircuit(T* buffer, int32_t count, bool& overload) noexcept
     IntegratorNetworkPair<T, 10, 5> jumpVolumePair(ch1VolumeBank, jumpVolumeBank);
 
     for (int32_t i = 0; i < count; ++i) {
-        const T x = buffer[i] / sagGain.value;
+        const T x = buffer[i] / sag;
 
         T m;
         switch (static_cast<ChannelMode>(chMode)) {
@@ -216,17 +220,20 @@ void C1987X<T>::runCircuit(T* buffer, int32_t count, bool& overload) noexcept
         }
 
         const T z = outputStageCurve.apply(s);
-        const T w = dcBlocker.process(z) * sagGain.value;
+        const T w = dcBlocker.process(z) * sag;
         const T h = highpass11k.process(w);
         const T l = lowpass1k8.process(w);
-        const T e = biasEnvelope.value;
+        const T e = envelope;
         buffer[i] = w + atLeast(e - T(kEnvelopeThreshold), T(0)) * (h - l);
 
         const T level = std::fabs(w);
-        biasEnvelope.value = e + (atMost(envelopeScale * level, T(kEnvelopeCeiling)) - e) * biasEnvelope.coefficient;
-        const T g = sagGain.value;
-        sagGain.value = g + ((T(1) - atMost(T(kSagSensitivity) * level, T(kSagDepth))) - g) * sagGain.coefficient;
+        envelope = e + (atMost(envelopeScale * level, T(kEnvelopeCeiling)) - e) * biasEnvelope.coefficient;
+        const T g = sag;
+        sag = g + ((T(1) - atMost(T(kSagSensitivity) * level, T(kSagDepth))) - g) * sagGain.coefficient;
     }
+    sagGain.value = sag;
+    biasEnvelope.value = envelope;
+    overloadOut = overload;
     if constexpr (!Moving) {
         ppiPair.storeStates(ppiBanks[0], ppiBanks[1]);
         if (jump) {
