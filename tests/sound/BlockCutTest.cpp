@@ -94,10 +94,12 @@ TEST_P(BlockCutTest, OddAndVaryingBlocksGiveTheOutputOfLongBlocks)
             const char* precision = doublePrecision ? "double, " : "float, ";
             EXPECT_LT(decibels(worstBefore), doublePrecision ? -150.0 : -70.0)
                 << precision << pattern.name << " blocks, before the end of the pause";
-            // Where the amplifier wakes after the pause, and in float throughout, rounding
-            // differences (the convolvers run direct or transformed by block length) still grow
-            // to near -90 dBFS.
-            EXPECT_LT(decibels(worst), -70.0)
+            // The whole take, the wake after the pause included: the cabinet's eighth-rate grid
+            // has moved on through the idle chain as through one long block. In float, rounding
+            // differences (the convolvers run direct or transformed by block length) grow to
+            // near -95 dBFS; a grid that stood still in the pause shows near -90 dBFS in either
+            // precision.
+            EXPECT_LT(decibels(worst), doublePrecision ? -140.0 : -90.0)
                 << precision << pattern.name << " blocks, at " << static_cast<double>(where) / c.rate << " s";
         }
     }

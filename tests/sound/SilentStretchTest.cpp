@@ -33,6 +33,7 @@ struct StretchCase {
     const char* name;
     int preset; // 0: the defaults
     bool doublePrecision;
+    double bound; // dBFS, the largest difference from blocks of 1024 anywhere in the take
 };
 
 class SilentStretchTest : public SoundTestWithParam<StretchCase> {};
@@ -73,16 +74,18 @@ TEST_P(SilentStretchTest, BlocksOfEveryShapeGiveTheSameTails)
             }
         }
         // A float amplifier keeps a residue that does not decay; its hold cuts it where the
-        // blocks put the end of the hold.
-        EXPECT_LT(decibels(worst), c.doublePrecision ? -95.0 : -70.0) << "blocks of " << blocks.front() << ", at " << static_cast<double>(where) / kRate
-                                          << " s";
+        // blocks put the end of the hold. A cabinet grid that stood still while the chain was
+        // idle would wake shifted by where the hold ran out: near -96 dBFS after the long pause.
+        EXPECT_LT(decibels(worst), c.bound)
+            << "blocks of " << blocks.front() << ", at " << static_cast<double>(where) / kRate << " s";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, SilentStretchTest,
-                         ::testing::Values(StretchCase {"Defaults32", 0, false}, StretchCase {"Defaults64", 0, true},
-                                           StretchCase {"Program6Float", 6, false},
-                                           StretchCase {"Program6Double", 6, true}),
+                         ::testing::Values(StretchCase {"Defaults32", 0, false, -104.0},
+                                           StretchCase {"Defaults64", 0, true, -150.0},
+                                           StretchCase {"Program6Float", 6, false, -70.0},
+                                           StretchCase {"Program6Double", 6, true, -100.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstddef>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -250,6 +251,49 @@ TYPED_TEST(CabinetSimulatorTest, TurnsIdleAfterItsHoldOfSilentInput)
     }
     EXPECT_FALSE(cabinet->process(block.data(), 512, false));
     EXPECT_FALSE(cabinet->isIdle());
+}
+
+// A burst, a silence long enough for the hold to run out, a second burst: the grid the
+// second burst meets counts every sample since the reset, through the idle blocks and the
+// ones the engine skips, so blocks of any length give the output of blocks of 512.
+TYPED_TEST(CabinetSimulatorTest, TheEighthRateGridMovesOnThroughIdleAndSkippedBlocks)
+{
+    using T = TypeParam;
+    constexpr std::size_t kBurst = 3000;
+    constexpr std::size_t kSilence = 70000;
+    const auto burst = noise<T>(kBurst);
+    std::vector<T> x(kBurst + kSilence + kBurst, T(0));
+    std::copy(burst.begin(), burst.end(), x.begin());
+    std::copy(burst.begin(), burst.end(), x.begin() + static_cast<std::ptrdiff_t>(kBurst + kSilence));
+
+    // skip: idle silent blocks go to skipSilence, as the engine passes them when the chain is idle.
+    const auto play = [&](const std::vector<int32_t>& blocks, bool skip) {
+        auto cabinet = this->makeCabinet(48000.0, 512);
+        std::vector<T> y = x;
+        std::size_t pos = 0;
+        std::size_t b = 0;
+        while (pos < y.size()) {
+            const auto count = static_cast<int32_t>(
+                std::min<std::size_t>(static_cast<std::size_t>(blocks[b++ % blocks.size()]), y.size() - pos));
+            T* block = y.data() + pos;
+            const bool silent = std::all_of(block, block + count, [](T v) { return v == T(0); });
+            if (skip && silent && cabinet->isIdle()) {
+                cabinet->skipSilence(count);
+            } else {
+                cabinet->process(block, count, silent);
+            }
+            pos += static_cast<std::size_t>(count);
+            EXPECT_EQ(cabinet->getPhase(), static_cast<int32_t>(pos % 8)) << "after sample " << pos;
+        }
+        return y;
+    };
+    const std::vector<T> whole = play({512}, false);
+    for (bool skip : {false, true}) {
+        const std::vector<T> cut = play({7, 333, 1, 64, 13}, skip);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            ASSERT_NEAR(cut[i], whole[i], this->tolerance() * 4) << (skip ? "skipped" : "idle") << ", sample " << i;
+        }
+    }
 }
 
 TYPED_TEST(CabinetSimulatorTest, BandSplitIsAButterworthCascadeAtOneTwentyEighthOfTheRate)

@@ -158,7 +158,11 @@ void CDSP<T>::placePostGrid() noexcept
 template <typename T>
 void CDSP<T>::skipSilentBlock(int32_t count) noexcept
 {
-    gridPosition += static_cast<uint32_t>(std::max(count, 0));
+    // The cabinet's eighth-rate grid moves over the post-rate samples the block spans.
+    const int32_t skipped = std::max(count, 0);
+    outputUpsampler.setGridPosition(gridPosition);
+    cabinet.skipSilence(outputUpsampler.positionsFromPhase(skipped));
+    gridPosition += static_cast<uint32_t>(skipped);
     applyPendingChanges();
 }
 

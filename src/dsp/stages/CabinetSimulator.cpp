@@ -138,6 +138,7 @@ bool CabinetSimulator<T>::process(T* buffer, int32_t count, bool idleIn) noexcep
         idle = false;
         counter = 0;
     } else if (idle) {
+        skipSilence(count);
         return true;
     }
     // Blocks longer than the buffers were sized for run in pieces; the eighth-rate grid
@@ -155,6 +156,12 @@ bool CabinetSimulator<T>::process(T* buffer, int32_t count, bool idleIn) noexcep
         }
     }
     return false;
+}
+
+template <typename T>
+void CabinetSimulator<T>::skipSilence(int32_t count) noexcept
+{
+    eighthRate.phase = (eighthRate.phase + std::max(count, 0) % kDecimation) % kDecimation;
 }
 
 template <typename T>

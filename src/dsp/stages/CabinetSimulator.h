@@ -9,7 +9,9 @@
 //    by a second, identical cascade. This band holds everything below about 2 kHz and the
 //    long low-frequency tail at an eighth of the cost.
 // The eighth-rate sampling grid is carried across blocks of any length in the phase of the
-// eighth-rate convolver, so short blocks give the same output as one long block.
+// eighth-rate convolver, through idle and skipped blocks too (it counts every post-rate
+// sample since the last reset), so short blocks give the same output as one long block
+// and the grid a long silence ends on does not depend on where the hold ran out.
 //
 // Threads: the constructor and allocateBuffers allocate (main thread). Loading a kernel
 // (selectType), designLowPass, reset and process never allocate: every convolver array is
@@ -50,6 +52,9 @@ public:
     // Filters buffer[0 .. count-1] in place; returns true when its output is silent and was
     // not computed. Without buffers (allocateBuffers not called) the block passes unchanged.
     bool process(T* buffer, int32_t count, bool idleIn) noexcept;
+    // Moves the eighth-rate grid over count silent samples that the engine did not pass
+    // (skipped blocks), as process does over idle blocks.
+    void skipSilence(int32_t count) noexcept;
 
     bool isEnabled() const noexcept { return enabled; }
     bool isIdle() const noexcept { return idle; }
