@@ -3,6 +3,7 @@
 // Kept to function bodies: no vector is passed or returned by value.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -36,6 +37,19 @@ template <typename T>
 void storeLanes(T* values, const typename FourLanes<T>::Vector& v) noexcept
 {
     std::memcpy(values, &v, sizeof(v));
+}
+
+// The same for a four-lane array, whose size the type checks.
+template <typename T>
+void loadLanes(typename FourLanes<T>::Vector& v, const std::array<T, 4>& values) noexcept
+{
+    loadLanes<T>(v, values.data());
+}
+
+template <typename T>
+void storeLanes(std::array<T, 4>& values, const typename FourLanes<T>::Vector& v) noexcept
+{
+    storeLanes<T>(values.data(), v);
 }
 
 } // namespace keltor

@@ -340,11 +340,6 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
     // theirs. Filter and envelope state stay in registers over the block.
     using Vector = typename FourLanes<T>::Vector;
     using Bits = typename FourLanes<T>::Bits;
-    const auto load = [](Vector& v, const auto& lanes) {
-        static_assert(sizeof(v) == sizeof(lanes));
-        std::memcpy(&v, lanes.data(), sizeof(v));
-    };
-    const auto save = [](auto& lanes, const Vector& v) { std::memcpy(lanes.data(), &v, sizeof(v)); };
     constexpr int kLow = Low;
     constexpr int kMid = Mid;
     constexpr int kHigh = High;
@@ -355,10 +350,10 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
     std::array<Vector, kFirst> fa1;
     std::array<Vector, kFirst> fs;
     for (std::size_t k = 0; k < kFirst; ++k) {
-        load(fb0[k], crossoverSections[k].b0);
-        load(fb1[k], crossoverSections[k].b1);
-        load(fa1[k], crossoverSections[k].negA1);
-        load(fs[k], crossoverSections[k].state);
+        loadLanes<T>(fb0[k], crossoverSections[k].b0);
+        loadLanes<T>(fb1[k], crossoverSections[k].b1);
+        loadLanes<T>(fa1[k], crossoverSections[k].negA1);
+        loadLanes<T>(fs[k], crossoverSections[k].state);
     }
     std::array<Vector, kSecond> qb0;
     std::array<Vector, kSecond> qb1;
@@ -368,22 +363,22 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
     std::array<Vector, kSecond> qs1;
     std::array<Vector, kSecond> qs2;
     for (std::size_t k = 0; k < kSecond; ++k) {
-        load(qb0[k], crossoverBiquads[k].b0);
-        load(qb1[k], crossoverBiquads[k].b1);
-        load(qb2[k], crossoverBiquads[k].b2);
-        load(qa1[k], crossoverBiquads[k].negA1);
-        load(qa2[k], crossoverBiquads[k].negA2);
-        load(qs1[k], crossoverBiquads[k].state1);
-        load(qs2[k], crossoverBiquads[k].state2);
+        loadLanes<T>(qb0[k], crossoverBiquads[k].b0);
+        loadLanes<T>(qb1[k], crossoverBiquads[k].b1);
+        loadLanes<T>(qb2[k], crossoverBiquads[k].b2);
+        loadLanes<T>(qa1[k], crossoverBiquads[k].negA1);
+        loadLanes<T>(qa2[k], crossoverBiquads[k].negA2);
+        loadLanes<T>(qs1[k], crossoverBiquads[k].state1);
+        loadLanes<T>(qs2[k], crossoverBiquads[k].state2);
     }
     Vector slope;
-    load(slope, laneDetectors.slope);
+    loadLanes<T>(slope, laneDetectors.slope);
     Vector offset;
-    load(offset, laneDetectors.offset);
+    loadLanes<T>(offset, laneDetectors.offset);
     Vector coefficient;
-    load(coefficient, laneDetectors.coefficient);
+    loadLanes<T>(coefficient, laneDetectors.coefficient);
     Vector envelope;
-    load(envelope, laneDetectors.envelope);
+    loadLanes<T>(envelope, laneDetectors.envelope);
     const Vector zero{};
     const Vector one = zero + T(1);
     const Vector two = zero + T(2);
@@ -421,13 +416,13 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
         block[i] = (low * g + open) * bands[kLow] - (mid * g + open) * bands[kMid] + (high * g + open) * bands[kHigh];
     }
     for (std::size_t k = 0; k < kFirst; ++k) {
-        save(crossoverSections[k].state, fs[k]);
+        storeLanes<T>(crossoverSections[k].state, fs[k]);
     }
     for (std::size_t k = 0; k < kSecond; ++k) {
-        save(crossoverBiquads[k].state1, qs1[k]);
-        save(crossoverBiquads[k].state2, qs2[k]);
+        storeLanes<T>(crossoverBiquads[k].state1, qs1[k]);
+        storeLanes<T>(crossoverBiquads[k].state2, qs2[k]);
     }
-    save(laneDetectors.envelope, envelope);
+    storeLanes<T>(laneDetectors.envelope, envelope);
 }
 
 template class NoiseGateStage<float>;
