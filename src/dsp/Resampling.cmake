@@ -10,6 +10,7 @@ find_library(KELTOR_FFTW3F_STATIC NAMES libfftw3f.a REQUIRED)
 add_library(keltor_dsp_resampling STATIC
     ${CMAKE_CURRENT_LIST_DIR}/core/RealFft.cpp
     ${CMAKE_CURRENT_LIST_DIR}/core/FftConvolver.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/core/VectorPath.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stages/ResamplerFirTables.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stages/Resampler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stages/ResamplerSetup.cpp

@@ -165,8 +165,9 @@ private:
     bool circuitMoves() const noexcept;
     // The per-sample circuit; Moving false skips the glide work, for a block that starts
     // with nothing moving (nothing starts to move inside a block).
+    // Inlined into each vector path's copy of processMain.
     template <bool Moving>
-    void runCircuit(T* __restrict buffer, int32_t count, bool& overloadOut) noexcept;
+    [[gnu::always_inline]] void runCircuit(T* __restrict buffer, int32_t count, bool& overloadOut) noexcept;
     T mainRate() const noexcept;
     T parameterValue(int32_t id) const noexcept;
 

@@ -4,6 +4,7 @@
 #include "dsp/amp/IntegratorNetworkPair.h"
 
 #include "dsp/core/FxFlags.h"
+#include "dsp/core/VectorPath.h"
 #include "params/ChannelMode.h"
 
 #include <cmath>
@@ -52,27 +53,8 @@ bool C1987X<T>::circuitMoves() const noexcept
 }
 
 template <typename T>
-void C1987X<T>::processMain(T* buffer, int32_t count) noexcept
-{
-    if (count <= 0) {
-        return;
-    }
-    bool overload = (this->flags & FxFlags::Overload) != 0;
-    if (circuitMoves()) {
-        runCircuit<true>(buffer, count, overload);
-    } else {
-        runCircuit<false>(buffer, count, overload);
-    }
-
-    // A memory that is not a number would stay so for ever: ask for a rebuild.
-    if (overload || !memoriesAreFinite()) {
-        this->flags |= FxFlags::Overload;
-    }
-}
-
-template <typename T>
 template <bool Moving>
-void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOut) noexcept
+inline void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOut) noexcept
 {
     // The bit, the sag gain and the bias envelope live in registers for the block.
     bool overload = overloadOut;
@@ -239,6 +221,25 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
         if (jump) {
             jumpVolumePair.storeStates(ch1VolumeBank, jumpVolumeBank);
         }
+    }
+}
+
+template <typename T>
+void C1987X<T>::processMain(T* buffer, int32_t count) noexcept
+{
+    if (count <= 0) {
+        return;
+    }
+    bool overload = (this->flags & FxFlags::Overload) != 0;
+    if (circuitMoves()) {
+        onWidestPath([&]() KELTOR_PATH_BODY { runCircuit<true>(buffer, count, overload); });
+    } else {
+        onWidestPath([&]() KELTOR_PATH_BODY { runCircuit<false>(buffer, count, overload); });
+    }
+
+    // A memory that is not a number would stay so for ever: ask for a rebuild.
+    if (overload || !memoriesAreFinite()) {
+        this->flags |= FxFlags::Overload;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "dsp/core/FftConvolver.h"
 
+#include "dsp/core/VectorPath.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -156,7 +158,7 @@ void FftConvolver<T>::process(T* buffer, int32_t count, int32_t stride) noexcept
 }
 
 template <typename T>
-void FftConvolver<T>::convolveFft(T* buffer, int32_t n) noexcept
+[[gnu::always_inline]] inline void FftConvolver<T>::convolveFftBody(T* buffer, int32_t n) noexcept
 {
     T* w = work.data();
     std::copy_n(buffer, n, w);
@@ -194,7 +196,13 @@ void FftConvolver<T>::convolveFft(T* buffer, int32_t n) noexcept
 }
 
 template <typename T>
-void FftConvolver<T>::convolveUp(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept
+void FftConvolver<T>::convolveFft(T* buffer, int32_t n) noexcept
+{
+    onWidestPath([&]() KELTOR_PATH_BODY { convolveFftBody(buffer, n); });
+}
+
+template <typename T>
+[[gnu::always_inline]] inline void FftConvolver<T>::convolveUpBody(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept
 {
     T* w = work.data();
     T* t = tail.data();
@@ -251,7 +259,13 @@ void FftConvolver<T>::convolveUp(T* buffer, int32_t n, int32_t stride, int32_t o
 }
 
 template <typename T>
-void FftConvolver<T>::convolveDown(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept
+void FftConvolver<T>::convolveUp(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept
+{
+    onWidestPath([&]() KELTOR_PATH_BODY { convolveUpBody(buffer, n, stride, offset); });
+}
+
+template <typename T>
+[[gnu::always_inline]] inline void FftConvolver<T>::convolveDownBody(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept
 {
     // work = [input history (P - 1, zeros where not valid) | this chunk]
     T* w = work.data();
@@ -287,6 +301,13 @@ void FftConvolver<T>::convolveDown(T* buffer, int32_t n, int32_t stride, int32_t
         buffer[i] = sum;
     }
     std::copy_n(w + n, history, t);
+}
+
+template <typename T>
+void FftConvolver<T>::convolveDown(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept
+{
+    // The wider copies of these strided sums measured slower: the baseline loop serves all.
+    convolveDownBody(buffer, n, stride, offset);
 }
 
 template class FftConvolver<float>;

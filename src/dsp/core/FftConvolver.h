@@ -94,6 +94,10 @@ public:
 
 private:
     void setTransformSize(int32_t n);
+    // The bodies of the three forms, compiled into each vector path's copy.
+    void convolveFftBody(T* buffer, int32_t n) noexcept;
+    void convolveUpBody(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept;
+    void convolveDownBody(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept;
 };
 
 } // namespace keltor
