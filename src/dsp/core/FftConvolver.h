@@ -86,6 +86,8 @@ public:
     // convolveDown: the last P - 1 input samples.
     AlignedArray<T> tail;
     AlignedArray<T> work;
+    // convolveDown: the chunk's history and input split into its M phases (as large as work).
+    AlignedArray<T> phases;
     AlignedArray<T> spectrum;
     AlignedArray<T> spectrumTurned;
     AlignedArray<T> kernel;
@@ -97,6 +99,7 @@ private:
     // The bodies of the three forms, compiled into each vector path's copy.
     void convolveFftBody(T* buffer, int32_t n) noexcept;
     void convolveUpBody(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept;
+    template <int32_t Block, int32_t Width>
     void convolveDownBody(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept;
 };
 
