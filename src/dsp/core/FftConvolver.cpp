@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace keltor {
 
@@ -17,14 +18,14 @@ inline std::size_t at(int32_t i) noexcept { return static_cast<std::size_t>(i); 
 // for short chunks); fewer than this go one at a time.
 constexpr int32_t kSmallestKeptBlock = 4;
 
-// Kept samples j .. j + Block - 1 of a chunk from its phases (see convolveDownBody):
-// Block sums side by side in vectors of Width bytes, each sum started at zero and added
-// up tap by tap in order (a product, then a sum, lane by lane), as the one-at-a-time loop
-// adds them, so every output has the same bits. Phases 0 .. longPhases-1 hold
-// shortLength + 1 samples, the others shortLength. out: the chunk's first kept sample.
+// Kept samples j .. j + Block - 1 of a chunk from its phases (see convolveDownBody), each
+// phase `length` samples long: Block sums side by side in vectors of Width bytes, each sum
+// started at zero and added up tap by tap in order (a product, then a sum, lane by lane),
+// as the one-at-a-time loop adds them, so every output has the same bits. out: the chunk's
+// first kept sample.
 template <int32_t Block, int32_t Width, typename T>
-[[gnu::always_inline]] inline void keptBlock(const T* g, int32_t taps, int32_t stride, const T* phases,
-                                             int32_t shortLength, int32_t longPhases, int32_t j, T* out) noexcept
+[[gnu::always_inline]] inline void keptBlock(const T* g, int32_t taps, int32_t stride, const T* phases, int32_t length,
+                                             int32_t j, T* out) noexcept
 {
     using Lanes [[gnu::vector_size(Width)]] = T;
     constexpr int32_t kLanes = Width / static_cast<int32_t>(sizeof(T));
@@ -37,7 +38,7 @@ template <int32_t Block, int32_t Width, typename T>
         // Taps q M .. q M + M - 1 read phases 0 .. M - 1 from position j + q on.
         const T* x = row;
         const int32_t end = std::min(m + stride, taps);
-        for (int32_t r = 0; m < end; ++m, ++r) {
+        for (; m < end; ++m) {
             const T gm = g[m];
 #pragma GCC unroll 16
             for (int32_t v = 0; v < kVectors; ++v) {
@@ -45,7 +46,7 @@ template <int32_t Block, int32_t Width, typename T>
                 std::memcpy(&inputs, x + v * kLanes, sizeof(inputs));
                 sums[v] += gm * inputs;
             }
-            x += shortLength + (r < longPhases ? 1 : 0);
+            x += length;
         }
         ++row;
     }
@@ -60,22 +61,93 @@ template <int32_t Block, int32_t Width, typename T>
 // one last block that ends at the last kept sample and overlaps the one before (computing
 // some samples again, with the same bits).
 template <int32_t Block, int32_t Width, typename T>
-[[gnu::always_inline]] inline void keptBlocks(const T* g, int32_t taps, int32_t stride, const T* phases,
-                                              int32_t shortLength, int32_t longPhases, int32_t kept, T* out) noexcept
+[[gnu::always_inline]] inline void keptBlocks(const T* g, int32_t taps, int32_t stride, const T* phases, int32_t length,
+                                              int32_t kept, T* out) noexcept
 {
     if constexpr (Block > kSmallestKeptBlock) {
         if (kept < Block) {
             constexpr auto halfBytes = static_cast<int32_t>(sizeof(T)) * Block / 2;
-            keptBlocks<Block / 2, std::min(Width, halfBytes)>(g, taps, stride, phases, shortLength, longPhases, kept, out);
+            keptBlocks<Block / 2, std::min(Width, halfBytes)>(g, taps, stride, phases, length, kept, out);
             return;
         }
     }
     int32_t j = 0;
     for (; j + Block <= kept; j += Block) {
-        keptBlock<Block, Width>(g, taps, stride, phases, shortLength, longPhases, j, out);
+        keptBlock<Block, Width>(g, taps, stride, phases, length, j, out);
     }
     if (j < kept) {
-        keptBlock<Block, Width>(g, taps, stride, phases, shortLength, longPhases, kept - Block, out);
+        keptBlock<Block, Width>(g, taps, stride, phases, length, kept - Block, out);
+    }
+}
+
+// Splits M consecutive vectors (M lanes-long runs of a signal whose phase is its position
+// modulo M) into its M phases: out[r] holds the samples of phase r, in order. The even and
+// odd positions are taken apart, then each half again, log2 M times; only moves, no
+// arithmetic.
+template <int32_t M, typename Lanes>
+[[gnu::always_inline]] inline void splitVectors(const Lanes (&in)[M], Lanes (&out)[M]) noexcept
+{
+    if constexpr (M == 1) {
+        out[0] = in[0];
+    } else {
+        constexpr int32_t kLanes = static_cast<int32_t>(sizeof(Lanes) / sizeof(in[0][0]));
+        Lanes evens[M / 2];
+        Lanes odds[M / 2];
+        for (int32_t i = 0; i < M / 2; ++i) {
+            [&]<std::size_t... L>(std::index_sequence<L...>) {
+                evens[i] = __builtin_shufflevector(in[2 * i], in[2 * i + 1], (2 * L)...);
+                odds[i] = __builtin_shufflevector(in[2 * i], in[2 * i + 1], (2 * L + 1)...);
+            }(std::make_index_sequence<kLanes>{});
+        }
+        Lanes evenPhases[M / 2];
+        Lanes oddPhases[M / 2];
+        splitVectors<M / 2>(evens, evenPhases);
+        splitVectors<M / 2>(odds, oddPhases);
+        for (int32_t r = 0; r < M / 2; ++r) {
+            out[2 * r] = evenPhases[r];
+            out[2 * r + 1] = oddPhases[r];
+        }
+    }
+}
+
+// Splits `span` samples into their M phases, phase r at to[r length ...]:
+// to[r length + s] = from[r + s M]. length = ceil(span / M); the last position of the
+// phases that are one sample shorter is left as it was (never read). Stride: M known when
+// compiled, a power of two, for the vector split (0: the argument stride, one at a time).
+template <int32_t Stride, int32_t Width, typename T>
+[[gnu::always_inline]] inline void splitPhases(const T* __restrict from, int32_t stride, int32_t span, int32_t length,
+                                               T* __restrict to) noexcept
+{
+    int32_t s = 0;
+    if constexpr (Stride != 0) {
+        using Lanes [[gnu::vector_size(Width)]] = T;
+        constexpr int32_t kLanes = Width / static_cast<int32_t>(sizeof(T));
+        const auto splitRows = [&](int32_t first) KELTOR_PATH_BODY {
+            Lanes in[Stride];
+            std::memcpy(in, from + first * Stride, sizeof(in));
+            Lanes out[Stride];
+            splitVectors<Stride>(in, out);
+            for (int32_t r = 0; r < Stride; ++r) {
+                std::memcpy(to + r * length + first, &out[r], sizeof(out[r]));
+            }
+        };
+        // Whole rows of M samples kLanes at a time, the last group overlapping the one
+        // before (the same samples moved again); then the incomplete last row, if any.
+        const int32_t rows = span / Stride;
+        if (rows >= kLanes) {
+            for (; s + kLanes <= rows; s += kLanes) {
+                splitRows(s);
+            }
+            if (s < rows) {
+                splitRows(rows - kLanes);
+                s = rows;
+            }
+        }
+    }
+    for (int32_t r = 0; r < stride; ++r) {
+        for (int32_t k = s; r + k * stride < span; ++k) {
+            to[r * length + k] = from[r + k * stride];
+        }
     }
 }
 
@@ -86,7 +158,7 @@ void FftConvolver<T>::reserve(uint64_t maxTaps)
 {
     const uint64_t n = 2 * maxTaps;
     work.reserve(n);
-    phases.reserve(n);
+    phases.reserve(2 * n);
     spectrum.reserve(n);
     spectrumTurned.reserve(n);
     kernel.reserve(maxTaps);
@@ -102,7 +174,7 @@ void FftConvolver<T>::setTransformSize(int32_t n)
     spectrum.resize(static_cast<uint64_t>(n));
     spectrumTurned.resize(static_cast<uint64_t>(n));
     work.resize(static_cast<uint64_t>(n));
-    phases.resize(static_cast<uint64_t>(n));
+    phases.resize(2 * static_cast<uint64_t>(n));
     fft.init(n);
 }
 
@@ -351,20 +423,20 @@ template <int32_t Block, int32_t Width>
         // Polyphase: kept sample j is the sum over m of g[m] w[offset + j M + m]; with
         // m = q M + r that term is g[m] phase_r[j + q], phase_r[s] = w[offset + r + s M].
         // With the phases laid out one after another, a block of consecutive kept samples
-        // reads each tap's inputs as one contiguous run.
+        // reads each tap's inputs as one contiguous run. At least four kept samples mean
+        // M < n / 3, so the M phases of ceil(span / M) samples fit in twice the work size.
         const int32_t span = history + n - offset;
-        const int32_t shortLength = span / stride;
-        const int32_t longPhases = span % stride;
+        const int32_t length = (span + stride - 1) / stride;
         T* p = phases.data();
         const T* from = w + offset;
-        for (int32_t r = 0; r < stride; ++r) {
-            const int32_t length = shortLength + (r < longPhases ? 1 : 0);
-            for (int32_t s = 0; s < length; ++s) {
-                p[s] = from[r + s * stride];
-            }
-            p += length;
+        switch (stride) {
+        case 2: splitPhases<2, Width>(from, stride, span, length, p); break;
+        case 4: splitPhases<4, Width>(from, stride, span, length, p); break;
+        case 8: splitPhases<8, Width>(from, stride, span, length, p); break;
+        case 16: splitPhases<16, Width>(from, stride, span, length, p); break;
+        default: splitPhases<0, Width>(from, stride, span, length, p); break;
         }
-        keptBlocks<Block, Width>(g, taps, stride, phases.data(), shortLength, longPhases, kept, buffer + offset);
+        keptBlocks<Block, Width>(g, taps, stride, p, length, kept, buffer + offset);
         i = n;
     }
     for (; i < n; i += stride) {

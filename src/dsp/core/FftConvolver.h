@@ -86,7 +86,8 @@ public:
     // convolveDown: the last P - 1 input samples.
     AlignedArray<T> tail;
     AlignedArray<T> work;
-    // convolveDown: the chunk's history and input split into its M phases (as large as work).
+    // convolveDown: the chunk's history and input split into its M phases (twice the size
+    // of work).
     AlignedArray<T> phases;
     AlignedArray<T> spectrum;
     AlignedArray<T> spectrumTurned;
