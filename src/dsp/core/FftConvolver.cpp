@@ -124,7 +124,9 @@ template <int32_t Stride, int32_t Width, typename T>
         constexpr int32_t kLanes = Width / static_cast<int32_t>(sizeof(T));
         const auto splitRows = [&](int32_t first) KELTOR_PATH_BODY {
             Lanes in[Stride];
-            std::memcpy(in, from + first * Stride, sizeof(in));
+            for (int32_t v = 0; v < Stride; ++v) {
+                std::memcpy(&in[v], from + first * Stride + v * kLanes, sizeof(in[v]));
+            }
             Lanes out[Stride];
             splitVectors<Stride>(in, out);
             for (int32_t r = 0; r < Stride; ++r) {
