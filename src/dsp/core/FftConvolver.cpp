@@ -80,10 +80,10 @@ template <int32_t Block, int32_t Width, typename T>
     }
 }
 
-// Splits M consecutive vectors (M lanes-long runs of a signal whose phase is its position
-// modulo M) into its M phases: out[r] holds the samples of phase r, in order. The even and
-// odd positions are taken apart, then each half again, log2 M times; only moves, no
-// arithmetic.
+// Splits M vectors of consecutive samples (a run of M times the lanes, the phase of a
+// sample being its position in the run modulo M) into the M phases: out[r] holds the
+// samples of phase r, in order. The even and odd positions are taken apart, then each half
+// again, log2 M times; only moves, no arithmetic.
 template <int32_t M, typename Lanes>
 [[gnu::always_inline]] inline void splitVectors(const Lanes (&in)[M], Lanes (&out)[M]) noexcept
 {
@@ -160,7 +160,9 @@ void FftConvolver<T>::reserve(uint64_t maxTaps)
 {
     const uint64_t n = 2 * maxTaps;
     work.reserve(n);
-    phases.reserve(2 * n);
+    if (!up) {
+        phases.reserve(2 * n);
+    }
     spectrum.reserve(n);
     spectrumTurned.reserve(n);
     kernel.reserve(maxTaps);
@@ -176,7 +178,9 @@ void FftConvolver<T>::setTransformSize(int32_t n)
     spectrum.resize(static_cast<uint64_t>(n));
     spectrumTurned.resize(static_cast<uint64_t>(n));
     work.resize(static_cast<uint64_t>(n));
-    phases.resize(2 * static_cast<uint64_t>(n));
+    if (!up) {
+        phases.resize(2 * static_cast<uint64_t>(n));
+    }
     fft.init(n);
 }
 
@@ -455,7 +459,7 @@ template <int32_t Block, int32_t Width>
 template <typename T>
 void FftConvolver<T>::convolveDown(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept
 {
-    // Each path has its own vector width.
+    // Not onWidestPath: each path's copy is given its own vector width.
     switch (vectorPath()) {
     case VectorPath::Avx512:
         runOnAvx512([&]() KELTOR_PATH_BODY { convolveDownBody<32, 64>(buffer, n, stride, offset); });
