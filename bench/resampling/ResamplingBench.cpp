@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace keltor {
@@ -76,6 +77,38 @@ void convolver(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * block);
 }
 
+// The decimator's direct form alone: P taps, keeping every M-th of a block of samples
+// (the chunk the convolver sees is at most P long).
+template <typename T>
+void decimator(benchmark::State& state)
+{
+    const auto taps = static_cast<int32_t>(state.range(0));
+    const auto stride = static_cast<int32_t>(state.range(1));
+    const auto block = static_cast<int32_t>(state.range(2));
+    int32_t stage = 6;
+    for (int32_t s = 0; s < 7; ++s) {
+        if (kResamplerStageTaps[static_cast<std::size_t>(s)] == taps) {
+            stage = s;
+        }
+    }
+    const ResamplerKernelPair<T> pair = resamplerFirTables<T>(stage);
+    FftConvolver<T> conv(false);
+    conv.reserve(static_cast<uint64_t>(taps));
+    conv.setKernel(static_cast<uint64_t>(taps), pair.linearSpectrum, pair.linearTaps, 0, T(1));
+    conv.prepare(static_cast<uint64_t>(block), static_cast<uint64_t>(block));
+    std::vector<T> x(static_cast<std::size_t>(block));
+    for (int32_t i = 0; i < block; ++i) {
+        x[static_cast<std::size_t>(i)] = static_cast<T>(std::sin(0.01 * i));
+    }
+    std::vector<T> y(x.size());
+    for (auto _ : state) {
+        y = x;
+        conv.process(y.data(), block, stride);
+        benchmark::DoNotOptimize(y.data());
+    }
+    state.SetItemsProcessed(state.iterations() * block);
+}
+
 void chainArguments(benchmark::internal::Benchmark* b)
 {
     for (const int rate : {44100, 48000, 88200, 96000, 176400, 192000, 352800, 384000, 705600, 768000}) {
@@ -98,10 +131,22 @@ void convolverArguments(benchmark::internal::Benchmark* b)
     }
 }
 
+void decimatorArguments(benchmark::internal::Benchmark* b)
+{
+    // The decimating stages (taps, factor) and the up stages' kernels used to decimate.
+    for (const auto& [taps, stride] : {std::pair{64, 2}, std::pair{128, 4}, std::pair{256, 8}, std::pair{512, 16}}) {
+        for (const int block : {32, 512}) {
+            b->Args({taps, stride, block});
+        }
+    }
+}
+
 BENCHMARK_TEMPLATE(chain, float)->Apply(chainArguments);
 BENCHMARK_TEMPLATE(chain, double)->Apply(chainArguments);
 BENCHMARK_TEMPLATE(convolver, float)->Apply(convolverArguments);
 BENCHMARK_TEMPLATE(convolver, double)->Apply(convolverArguments);
+BENCHMARK_TEMPLATE(decimator, float)->Apply(decimatorArguments);
+BENCHMARK_TEMPLATE(decimator, double)->Apply(decimatorArguments);
 
 } // namespace
 } // namespace keltor

@@ -226,6 +226,56 @@ TYPED_TEST(FftConvolverTest, DirectFormsGiveTheSameBitsForLongAndSingleSampleChu
     }
 }
 
+// Every kept sample of the decimating form is the tap-by-tap sum started at zero,
+// ((0 + h[P-1] x[i-P+1]) + h[P-2] x[i-P+2]) + ... + h[0] x[i], in the sample type: the
+// same bits whatever the chunk lengths, the factor (also ones the kept samples are not
+// split for in vectors, such as 3 and 5) or the number of kept samples per chunk (blocks
+// of 32, 16, 8, 4 and the ones left). The samples in between pass unchanged.
+TYPED_TEST(FftConvolverTest, DecimatorGivesTheBitsOfTheTapByTapSum)
+{
+    using T = TypeParam;
+    for (const int taps : {13, 64, 512}) {
+        Kernel<T> kernel(taps);
+        kernel.taps[2] = T(0);
+        kernel.taps[5] = -T(0);
+        std::vector<T> x(2000);
+        const std::vector<double> source = noise(2000, 5);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            x[i] = static_cast<T>(source[i]);
+        }
+        for (const int stride : {1, 2, 3, 4, 5, 8, 16}) {
+            for (const std::vector<int>& chunks : {std::vector<int>{1}, std::vector<int>{3, 700, 1, 129, 64, 17, 250, 33}}) {
+                FftConvolver<T> conv(false);
+                conv.reserve(512);
+                conv.setKernel(static_cast<uint64_t>(taps), kernel.spectrum.data(), kernel.taps.data(), 0, T(1));
+                conv.prepare(1, 1000);
+                std::vector<T> y = x;
+                std::size_t pos = 0;
+                for (std::size_t c = 0; pos < y.size(); ++c) {
+                    const int len = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(chunks[c % chunks.size()]), y.size() - pos));
+                    conv.process(y.data() + pos, len, stride);
+                    conv.phase = (conv.phase + len) % stride;
+                    pos += static_cast<std::size_t>(len);
+                }
+                for (std::size_t i = 0; i < y.size(); ++i) {
+                    T expected = x[i];
+                    if (i % static_cast<std::size_t>(stride) == 0) {
+                        expected = T(0);
+                        for (int m = 0; m < taps; ++m) {
+                            const auto at = static_cast<long>(i) - (taps - 1) + m;
+                            const T input = at >= 0 ? x[static_cast<std::size_t>(at)] : T(0);
+                            expected += kernel.taps[static_cast<std::size_t>(taps - 1 - m)] * input;
+                        }
+                    }
+                    ASSERT_EQ(0, std::memcmp(&expected, &y[i], sizeof(T)))
+                        << "taps " << taps << " stride " << stride << " chunks of " << chunks.size() << " lengths, sample " << i << ": "
+                        << y[i] << " vs " << expected;
+                }
+            }
+        }
+    }
+}
+
 TYPED_TEST(FftConvolverTest, NoStaleSamplesAfterAReset)
 {
     using T = TypeParam;

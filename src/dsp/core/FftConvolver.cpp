@@ -5,12 +5,153 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
+#include <utility>
 
 namespace keltor {
 
 namespace {
 
 inline std::size_t at(int32_t i) noexcept { return static_cast<std::size_t>(i); }
+
+// The decimator's kept samples are computed Block at a time (Block halves down to this
+// for short chunks); fewer than this go one at a time.
+constexpr int32_t kSmallestKeptBlock = 4;
+
+// Kept samples j .. j + Block - 1 of a chunk from its phases (see convolveDownBody), each
+// phase `length` samples long: Block sums side by side in vectors of Width bytes, each sum
+// started at zero and added up tap by tap in order (a product, then a sum, lane by lane),
+// as the one-at-a-time loop adds them, so every output has the same bits. out: the chunk's
+// first kept sample.
+template <int32_t Block, int32_t Width, typename T>
+[[gnu::always_inline]] inline void keptBlock(const T* g, int32_t taps, int32_t stride, const T* phases, int32_t length,
+                                             int32_t j, T* out) noexcept
+{
+    using Lanes [[gnu::vector_size(Width)]] = T;
+    constexpr int32_t kLanes = Width / static_cast<int32_t>(sizeof(T));
+    constexpr int32_t kVectors = Block / kLanes;
+    static_assert(kVectors * kLanes == Block);
+    Lanes sums[kVectors] = {};
+    const T* row = phases + j;
+    int32_t m = 0;
+    while (m < taps) {
+        // Taps q M .. q M + M - 1 read phases 0 .. M - 1 from position j + q on.
+        const T* x = row;
+        const int32_t end = std::min(m + stride, taps);
+        for (; m < end; ++m) {
+            const T gm = g[m];
+#pragma GCC unroll 16
+            for (int32_t v = 0; v < kVectors; ++v) {
+                Lanes inputs;
+                std::memcpy(&inputs, x + v * kLanes, sizeof(inputs));
+                sums[v] += gm * inputs;
+            }
+            x += length;
+        }
+        ++row;
+    }
+    std::array<T, Block> results;
+    std::memcpy(results.data(), sums, sizeof(results));
+    for (int32_t k = 0; k < Block; ++k) {
+        out[(j + k) * stride] = results[at(k)];
+    }
+}
+
+// All `kept` (>= kSmallestKeptBlock) kept samples of a chunk in blocks: whole blocks, then
+// one last block that ends at the last kept sample and overlaps the one before (computing
+// some samples again, with the same bits).
+template <int32_t Block, int32_t Width, typename T>
+[[gnu::always_inline]] inline void keptBlocks(const T* g, int32_t taps, int32_t stride, const T* phases, int32_t length,
+                                              int32_t kept, T* out) noexcept
+{
+    if constexpr (Block > kSmallestKeptBlock) {
+        if (kept < Block) {
+            constexpr auto halfBytes = static_cast<int32_t>(sizeof(T)) * Block / 2;
+            keptBlocks<Block / 2, std::min(Width, halfBytes)>(g, taps, stride, phases, length, kept, out);
+            return;
+        }
+    }
+    int32_t j = 0;
+    for (; j + Block <= kept; j += Block) {
+        keptBlock<Block, Width>(g, taps, stride, phases, length, j, out);
+    }
+    if (j < kept) {
+        keptBlock<Block, Width>(g, taps, stride, phases, length, kept - Block, out);
+    }
+}
+
+// Splits M vectors of consecutive samples (a run of M times the lanes, the phase of a
+// sample being its position in the run modulo M) into the M phases: out[r] holds the
+// samples of phase r, in order. The even and odd positions are taken apart, then each half
+// again, log2 M times; only moves, no arithmetic.
+template <int32_t M, typename Lanes>
+[[gnu::always_inline]] inline void splitVectors(const Lanes (&in)[M], Lanes (&out)[M]) noexcept
+{
+    if constexpr (M == 1) {
+        out[0] = in[0];
+    } else {
+        constexpr int32_t kLanes = static_cast<int32_t>(sizeof(Lanes) / sizeof(in[0][0]));
+        Lanes evens[M / 2];
+        Lanes odds[M / 2];
+        for (int32_t i = 0; i < M / 2; ++i) {
+            [&]<std::size_t... L>(std::index_sequence<L...>) {
+                evens[i] = __builtin_shufflevector(in[2 * i], in[2 * i + 1], (2 * L)...);
+                odds[i] = __builtin_shufflevector(in[2 * i], in[2 * i + 1], (2 * L + 1)...);
+            }(std::make_index_sequence<kLanes>{});
+        }
+        Lanes evenPhases[M / 2];
+        Lanes oddPhases[M / 2];
+        splitVectors<M / 2>(evens, evenPhases);
+        splitVectors<M / 2>(odds, oddPhases);
+        for (int32_t r = 0; r < M / 2; ++r) {
+            out[2 * r] = evenPhases[r];
+            out[2 * r + 1] = oddPhases[r];
+        }
+    }
+}
+
+// Splits `span` samples into their M phases, phase r at to[r length ...]:
+// to[r length + s] = from[r + s M]. length = ceil(span / M); the last position of the
+// phases that are one sample shorter is left as it was (never read). Stride: M known when
+// compiled, a power of two, for the vector split (0: the argument stride, one at a time).
+template <int32_t Stride, int32_t Width, typename T>
+[[gnu::always_inline]] inline void splitPhases(const T* __restrict from, int32_t stride, int32_t span, int32_t length,
+                                               T* __restrict to) noexcept
+{
+    int32_t s = 0;
+    if constexpr (Stride != 0) {
+        using Lanes [[gnu::vector_size(Width)]] = T;
+        constexpr int32_t kLanes = Width / static_cast<int32_t>(sizeof(T));
+        const auto splitRows = [&](int32_t first) KELTOR_PATH_BODY {
+            Lanes in[Stride];
+            for (int32_t v = 0; v < Stride; ++v) {
+                std::memcpy(&in[v], from + first * Stride + v * kLanes, sizeof(in[v]));
+            }
+            Lanes out[Stride];
+            splitVectors<Stride>(in, out);
+            for (int32_t r = 0; r < Stride; ++r) {
+                std::memcpy(to + r * length + first, &out[r], sizeof(out[r]));
+            }
+        };
+        // Whole rows of M samples kLanes at a time, the last group overlapping the one
+        // before (the same samples moved again); then the incomplete last row, if any.
+        const int32_t rows = span / Stride;
+        if (rows >= kLanes) {
+            for (; s + kLanes <= rows; s += kLanes) {
+                splitRows(s);
+            }
+            if (s < rows) {
+                splitRows(rows - kLanes);
+                s = rows;
+            }
+        }
+    }
+    for (int32_t r = 0; r < stride; ++r) {
+        for (int32_t k = s; r + k * stride < span; ++k) {
+            to[r * length + k] = from[r + k * stride];
+        }
+    }
+}
 
 } // namespace
 
@@ -19,6 +160,9 @@ void FftConvolver<T>::reserve(uint64_t maxTaps)
 {
     const uint64_t n = 2 * maxTaps;
     work.reserve(n);
+    if (!up) {
+        phases.reserve(2 * n);
+    }
     spectrum.reserve(n);
     spectrumTurned.reserve(n);
     kernel.reserve(maxTaps);
@@ -34,6 +178,9 @@ void FftConvolver<T>::setTransformSize(int32_t n)
     spectrum.resize(static_cast<uint64_t>(n));
     spectrumTurned.resize(static_cast<uint64_t>(n));
     work.resize(static_cast<uint64_t>(n));
+    if (!up) {
+        phases.resize(2 * static_cast<uint64_t>(n));
+    }
     fft.init(n);
 }
 
@@ -265,6 +412,7 @@ void FftConvolver<T>::convolveUp(T* buffer, int32_t n, int32_t stride, int32_t o
 }
 
 template <typename T>
+template <int32_t Block, int32_t Width>
 [[gnu::always_inline]] inline void FftConvolver<T>::convolveDownBody(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept
 {
     // work = [input history (P - 1, zeros where not valid) | this chunk]
@@ -275,22 +423,27 @@ template <typename T>
     std::copy_n(t + (history - validTail), validTail, w + (history - validTail));
     std::copy_n(buffer, n, w + history);
     const T* g = kernelReversed.data();
-    // Eight kept samples at a time: eight independent sums, each still added up tap by
-    // tap in order, so every output has the bits of the one-at-a-time loop below.
-    constexpr int32_t kTogether = 8;
+    const int32_t kept = offset < n ? (n - offset + stride - 1) / stride : 0;
     int32_t i = offset;
-    for (; i + (kTogether - 1) * stride < n; i += kTogether * stride) {
-        const T* x = w + i;
-        std::array<T, kTogether> sums{};
-        for (int32_t m = 0; m < taps; ++m) {
-            const T gm = g[m];
-            for (int32_t k = 0; k < kTogether; ++k) {
-                sums[at(k)] += gm * x[k * stride + m];
-            }
+    if (kept >= kSmallestKeptBlock) {
+        // Polyphase: kept sample j is the sum over m of g[m] w[offset + j M + m]; with
+        // m = q M + r that term is g[m] phase_r[j + q], phase_r[s] = w[offset + r + s M].
+        // With the phases laid out one after another, a block of consecutive kept samples
+        // reads each tap's inputs as one contiguous run. At least four kept samples mean
+        // M < n / 3, so the M phases of ceil(span / M) samples fit in twice the work size.
+        const int32_t span = history + n - offset;
+        const int32_t length = (span + stride - 1) / stride;
+        T* p = phases.data();
+        const T* from = w + offset;
+        switch (stride) {
+        case 2: splitPhases<2, Width>(from, stride, span, length, p); break;
+        case 4: splitPhases<4, Width>(from, stride, span, length, p); break;
+        case 8: splitPhases<8, Width>(from, stride, span, length, p); break;
+        case 16: splitPhases<16, Width>(from, stride, span, length, p); break;
+        default: splitPhases<0, Width>(from, stride, span, length, p); break;
         }
-        for (int32_t k = 0; k < kTogether; ++k) {
-            buffer[i + k * stride] = sums[at(k)];
-        }
+        keptBlocks<Block, Width>(g, taps, stride, p, length, kept, buffer + offset);
+        i = n;
     }
     for (; i < n; i += stride) {
         const T* x = w + i;
@@ -306,8 +459,18 @@ template <typename T>
 template <typename T>
 void FftConvolver<T>::convolveDown(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept
 {
-    // The wider copies of these strided sums measured slower: the baseline loop serves all.
-    convolveDownBody(buffer, n, stride, offset);
+    // Not onWidestPath: each path's copy is given its own vector width.
+    switch (vectorPath()) {
+    case VectorPath::Avx512:
+        runOnAvx512([&]() KELTOR_PATH_BODY { convolveDownBody<32, 64>(buffer, n, stride, offset); });
+        return;
+    case VectorPath::Avx2:
+        runOnAvx2([&]() KELTOR_PATH_BODY { convolveDownBody<32, 32>(buffer, n, stride, offset); });
+        return;
+    case VectorPath::Baseline:
+        break;
+    }
+    convolveDownBody<32, 16>(buffer, n, stride, offset);
 }
 
 template class FftConvolver<float>;

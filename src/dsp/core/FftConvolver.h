@@ -5,7 +5,8 @@
 //    kernel spectrum and transformed back (RealFft's packed, conjugated layout);
 //  - direct form: `convolveUp` scatters each non-zero input sample of a zero-stuffed
 //    signal (every L-th) times the kernel; `convolveDown` computes only the outputs a
-//    decimator keeps (every M-th) as dot products over the input history.
+//    decimator keeps (every M-th) as dot products over the input history, split into its
+//    M phases so that neighbouring kept outputs are summed side by side in vector lanes.
 // `prepare` picks the form from the largest block (DirectFirThresholds).
 //
 // The positions a stride-L/M form touches follow the owner's `phase` (the block's start
@@ -86,6 +87,9 @@ public:
     // convolveDown: the last P - 1 input samples.
     AlignedArray<T> tail;
     AlignedArray<T> work;
+    // convolveDown (decimating convolvers only): the chunk's history and input split into
+    // its M phases (twice the size of work).
+    AlignedArray<T> phases;
     AlignedArray<T> spectrum;
     AlignedArray<T> spectrumTurned;
     AlignedArray<T> kernel;
@@ -97,6 +101,7 @@ private:
     // The bodies of the three forms, compiled into each vector path's copy.
     void convolveFftBody(T* buffer, int32_t n) noexcept;
     void convolveUpBody(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept;
+    template <int32_t Block, int32_t Width>
     void convolveDownBody(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept;
 };
 
