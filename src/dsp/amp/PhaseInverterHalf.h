@@ -24,17 +24,30 @@ struct PhaseInverterHalf {
     T process(T x1, T x2) noexcept
     {
         const T v = biasFeedback * biasShift + x1 + x2;
+        // The grid curve sees -v; for v > 0 that is in its first piece.
         T q;
-        const T r = gridCurrent(v, q);
-        const T y = v > T(0) ? -plateCurve.evaluate(v) : q;
-        biasShift = biasShift + (r - biasShift) * biasTrack;
+        T y;
+        if (v > T(0)) {
+            q = gridCurve.evaluateNegatedPositive(v);
+            y = -plateCurve.evaluate(v);
+        } else {
+            q = gridCurve.evaluateNegated(v);
+            y = q;
+        }
+        biasShift = biasShift + (gridCurrentOf(q) - biasShift) * biasTrack;
         return y + outputOffset;
     }
 
     // Grid-current value r for curve input v; q receives the grid curve's output.
     T gridCurrent(T v, T& q) const noexcept
     {
-        q = gridCurve.evaluate(-v);
+        q = gridCurve.evaluateNegated(v);
+        return gridCurrentOf(q);
+    }
+
+    // Grid-current value r for the grid curve's output q.
+    T gridCurrentOf(T q) const noexcept
+    {
         const T saturation = gridCurve.offsets[1];
         if (q >= T(0)) {
             return q - saturation;

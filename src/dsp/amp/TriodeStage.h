@@ -38,10 +38,17 @@ struct TriodeStage {
         const T t = x + couplingState;
         couplingState = couplingState + coupling.current[0] * t;
         const T v = x + coupling.current[1] * t + coupling.current[2] * couplingState + biasFeedback * biasShift;
+        // The grid curve sees -v; for v > 0 that is in its first piece.
         T q;
-        const T r = gridCurrent(v, q);
-        const T y = v > T(0) ? -plateCurve.evaluate(v) : q;
-        biasShift = biasShift + (r - biasShift) * biasTrack;
+        T y;
+        if (v > T(0)) {
+            q = gridCurve.evaluateNegatedPositive(v);
+            y = -plateCurve.evaluate(v);
+        } else {
+            q = gridCurve.evaluateNegated(v);
+            y = q;
+        }
+        biasShift = biasShift + (gridCurrentOf(q) - biasShift) * biasTrack;
         return y;
     }
 
@@ -52,10 +59,16 @@ struct TriodeStage {
     }
 
     // Grid-current value r for curve input v; q receives the grid curve's output.
-    // A NaN product of the grid branch falls to the floor.
     T gridCurrent(T v, T& q) const noexcept
     {
-        q = gridCurve.evaluate(-v);
+        q = gridCurve.evaluateNegated(v);
+        return gridCurrentOf(q);
+    }
+
+    // Grid-current value r for the grid curve's output q. A NaN product of the
+    // grid branch falls to the floor.
+    T gridCurrentOf(T q) const noexcept
+    {
         const T saturation = gridCurve.offsets[2];
         if (q >= T(0)) {
             return q - saturation;
