@@ -102,6 +102,8 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
     // So do Jump's two volume networks.
     const bool jump = static_cast<ChannelMode>(chMode) == ChannelMode::Jump;
     IntegratorNetworkPair<T, 10, 5> jumpVolumePair(ch1VolumeBank, jumpVolumeBank);
+    // The 11 kHz high-pass and the 1.8 kHz low-pass take the same input: a pair.
+    FirstOrderSectionPair<T> presenceSplit(highpass11k, lowpass1k8);
 
     for (int32_t i = 0; i < count; ++i) {
         const T x = buffer[i] / sag;
@@ -221,10 +223,8 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
 
         const T z = outputStageCurve.apply(s);
         const T w = dcBlocker.process(z) * sag;
-        const T h = highpass11k.process(w);
-        const T l = lowpass1k8.process(w);
         const T e = envelope;
-        buffer[i] = w + atLeast(e - T(kEnvelopeThreshold), T(0)) * (h - l);
+        buffer[i] = w + atLeast(e - T(kEnvelopeThreshold), T(0)) * presenceSplit.processDifference(w);
 
         const T level = std::fabs(w);
         envelope = e + (atMost(envelopeScale * level, T(kEnvelopeCeiling)) - e) * biasEnvelope.coefficient;
@@ -233,6 +233,7 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
     }
     sagGain.value = sag;
     biasEnvelope.value = envelope;
+    presenceSplit.storeStates(highpass11k, lowpass1k8);
     overloadOut = overload;
     if constexpr (!Moving) {
         ppiPair.storeStates(ppiBanks[0], ppiBanks[1]);
