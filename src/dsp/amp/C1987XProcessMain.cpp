@@ -102,6 +102,8 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
     // So do Jump's two volume networks.
     const bool jump = static_cast<ChannelMode>(chMode) == ChannelMode::Jump;
     IntegratorNetworkPair<T, 10, 5> jumpVolumePair(ch1VolumeBank, jumpVolumeBank);
+    // The driver clip works on the negated valve output.
+    const MirroredSoftLimit<T> driverClip(toneStackDriverClip);
     // The 11 kHz high-pass and the 1.8 kHz low-pass take the same input: a pair.
     FirstOrderSectionPair<T> presenceSplit(highpass11k, lowpass1k8);
 
@@ -177,7 +179,7 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
         }
 
         const T y3 = stage3.template processWithOffset<Moving>(m);
-        const T clipped = -toneStackDriverClip.apply(-y3);
+        const T clipped = driverClip.apply(y3);
         const T t = runStateTested(toneStackBank, clipped);
 
         T loop1;

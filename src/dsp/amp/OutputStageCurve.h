@@ -17,7 +17,7 @@ struct OutputStageCurve {
             return y <= positive.knee ? y : positive.evaluate(y);
         }
         // -y <= knee exactly when y >= -knee.
-        return y >= -negative.knee ? y : -negative.evaluateNegated(y);
+        return y >= negative.negatedKnee ? y : -negative.evaluateNegated(y);
     }
 };
 

@@ -31,6 +31,7 @@ struct QuadraticCurve {
     std::array<T, Regions> curvatures{};
     std::array<T, Regions> offsets{};       // value at each vertex; the last is the saturation level
     std::array<T, Regions> negatedThresholds{}; // -thresholds, for evaluateNegated (filled with them)
+    T negatedKnee = T(0);                   // -knee, for the output stage's negative side (filled with it)
 
     T saturation() const noexcept { return offsets[Regions - 1]; }
 
@@ -93,6 +94,7 @@ constexpr QuadraticCurve<T, Regions> makeQuadraticCurve(const QuadraticCurveCons
 {
     QuadraticCurve<T, Regions> curve{};
     curve.knee = static_cast<T>(c.knee);
+    curve.negatedKnee = -curve.knee;
     for (std::size_t i = 0; i < 2 * Regions; ++i) {
         curve.design[i] = static_cast<T>(c.design[i]);
     }
