@@ -24,17 +24,18 @@ struct PhaseInverterHalf {
     T process(T x1, T x2) noexcept
     {
         const T v = biasFeedback * biasShift + x1 + x2;
-        // The grid curve sees -v; for v > 0 that is in its first piece.
-        T q;
+        // The grid curve sees -v; for v > 0 that is in its first piece, and its output
+        // has the sign of -v (but for rounding near 0), which the layout is told.
         T y;
+        T r;
         if (v > T(0)) {
-            q = gridCurve.evaluateNegatedPositive(v);
+            r = gridCurrentOf<false>(gridCurve.evaluateNegatedPositive(v));
             y = -plateCurve.evaluate(v);
         } else {
-            q = gridCurve.evaluateNegated(v);
-            y = q;
+            y = gridCurve.evaluateNegated(v);
+            r = gridCurrentOf<true>(y);
         }
-        biasShift = biasShift + (gridCurrentOf(q) - biasShift) * biasTrack;
+        biasShift = biasShift + (r - biasShift) * biasTrack;
         return y + outputOffset;
     }
 
@@ -45,11 +46,13 @@ struct PhaseInverterHalf {
         return gridCurrentOf(q);
     }
 
-    // Grid-current value r for the grid curve's output q.
+    // Grid-current value r for the grid curve's output q. NonNegativeLikely is a hint
+    // for the code layout.
+    template <bool NonNegativeLikely = true>
     T gridCurrentOf(T q) const noexcept
     {
         const T saturation = gridCurve.offsets[1];
-        if (q >= T(0)) {
+        if (__builtin_expect(q >= T(0), NonNegativeLikely)) {
             return q - saturation;
         }
         return -gridLimit.apply(saturation - gridSlope * q);

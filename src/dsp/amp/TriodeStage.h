@@ -38,17 +38,18 @@ struct TriodeStage {
         const T t = x + couplingState;
         couplingState = couplingState + coupling.current[0] * t;
         const T v = x + coupling.current[1] * t + coupling.current[2] * couplingState + biasFeedback * biasShift;
-        // The grid curve sees -v; for v > 0 that is in its first piece.
-        T q;
+        // The grid curve sees -v; for v > 0 that is in its first piece, and its output
+        // has the sign of -v (but for rounding near 0), which the layout is told.
         T y;
+        T r;
         if (v > T(0)) {
-            q = gridCurve.evaluateNegatedPositive(v);
+            r = gridCurrentOf<false>(gridCurve.evaluateNegatedPositive(v));
             y = -plateCurve.evaluate(v);
         } else {
-            q = gridCurve.evaluateNegated(v);
-            y = q;
+            y = gridCurve.evaluateNegated(v);
+            r = gridCurrentOf<true>(y);
         }
-        biasShift = biasShift + (gridCurrentOf(q) - biasShift) * biasTrack;
+        biasShift = biasShift + (r - biasShift) * biasTrack;
         return y;
     }
 
@@ -66,11 +67,12 @@ struct TriodeStage {
     }
 
     // Grid-current value r for the grid curve's output q. A NaN product of the
-    // grid branch falls to the floor.
+    // grid branch falls to the floor. NonNegativeLikely is a hint for the code layout.
+    template <bool NonNegativeLikely = true>
     T gridCurrentOf(T q) const noexcept
     {
         const T saturation = gridCurve.offsets[2];
-        if (q >= T(0)) {
+        if (__builtin_expect(q >= T(0), NonNegativeLikely)) {
             return q - saturation;
         }
         const T branch = gridSlope * q - saturation;
