@@ -27,6 +27,16 @@ T atLeast(T value, T bound) noexcept
     return value > bound ? value : bound;
 }
 
+// True when a or b is an infinity or not a number: x - x is 0 for every finite x and NaN
+// otherwise, and a NaN survives the sum. The same test as a magnitude above the largest
+// finite value, for both values at once.
+template <typename T>
+bool eitherIsNotFinite(T a, T b) noexcept
+{
+    const T sum = (a - a) + (b - b);
+    return sum != sum;
+}
+
 constexpr double kEnvelopeCeiling = 1.7;
 constexpr double kEnvelopeThreshold = 1.2;
 constexpr double kSagDepth = 0.14;
@@ -96,7 +106,6 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
     PhaseInverterHalf<T>& halfA = phaseInverterHalves[0];
     PhaseInverterHalf<T>& halfB = phaseInverterHalves[1];
     constexpr T outputLimit = IntegratorNetwork<T, 9, 4>::kOutputLimit;
-    constexpr T largest = std::numeric_limits<T>::max();
     // At rest the two networks after the phase inverter step side by side.
     IntegratorNetworkPair<T, 10, 5> ppiPair(ppiBanks[0], ppiBanks[1]);
     // So do Jump's two volume networks.
@@ -128,7 +137,7 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
             // The input network runs whatever the bit; it has no runaway test of its
             // own, but outputs that are not numbers still call for a rebuild.
             const NetworkPair<T> inputs = jumpInputBank.template processPair<Moving>(x);
-            if (exceedsLimit(inputs.first, largest) || exceedsLimit(inputs.second, largest)) {
+            if (eitherIsNotFinite(inputs.first, inputs.second)) {
                 overload = true;
             }
             const T y1 = stage1.template processWithOffset<Moving>(inputs.first);
