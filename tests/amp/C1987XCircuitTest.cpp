@@ -216,6 +216,38 @@ TYPED_TEST(C1987XCircuitTest, BadInputCallsForARebuildWhichRecoversTheCircuit)
     }
 }
 
+// Jump's input network has no runaway test of its own: an output of it that is not
+// finite sets the bit on that very sample, so the rest of the block runs exactly as a
+// block that starts with the bit set (the block cut right after the bad sample).
+TYPED_TEST(C1987XCircuitTest, JumpInputThatIsNotFiniteSetsTheBitOnItsOwnSample)
+{
+    using T = TypeParam;
+    constexpr std::size_t kBad = 100;
+    for (const T bad : {std::numeric_limits<T>::infinity(), -std::numeric_limits<T>::infinity(),
+                        std::numeric_limits<T>::quiet_NaN()}) {
+        SCOPED_TRACE(testing::Message() << "input " << bad);
+        AmpRig<T> whole(48000);
+        AmpRig<T> cut(48000);
+        for (AmpRig<T>* rig : {&whole, &cut}) {
+            rig->values[Loudness2] = 5.0;
+            rig->bringUp();
+            rig->selectMode(static_cast<int32_t>(ChannelMode::Jump));
+        }
+        std::vector<T> block = tone<T>(48000, 220.0, 0.5, 0.01);
+        block[kBad] = bad;
+        const std::vector<T> once = whole.runMain(block);
+        std::vector<T> inTwo = cut.runMain(std::vector<T>(block.begin(), block.begin() + kBad + 1));
+        ASSERT_TRUE(overloaded(cut.amp));
+        const std::vector<T> rest = cut.runMain(std::vector<T>(block.begin() + kBad + 1, block.end()));
+        inTwo.insert(inTwo.end(), rest.begin(), rest.end());
+        ASSERT_EQ(once.size(), inTwo.size());
+        for (std::size_t i = 0; i < once.size(); ++i) {
+            ASSERT_EQ(once[i], inTwo[i]) << "sample " << i;
+        }
+        EXPECT_TRUE(overloaded(whole.amp));
+    }
+}
+
 TYPED_TEST(C1987XCircuitTest, AClearAlsoRecoversFromInputThatIsNotANumber)
 {
     using T = TypeParam;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -140,6 +142,83 @@ TYPED_TEST(QuadraticCurveTest, InputsThatAreNotNumbersGiveTheSaturationLevel)
     const QuadraticCurve<T, 3> q = makeQuadraticCurve<T>(TriodeGridCurve);
     EXPECT_EQ(q.evaluate(std::numeric_limits<T>::quiet_NaN()), q.saturation());
     EXPECT_EQ(q.evaluate(std::numeric_limits<T>::infinity()), q.saturation());
+}
+
+// Q(v) the plain way: count the thresholds the input passes, then that region's parabola.
+template <typename T, std::size_t R>
+T referenceValue(const QuadraticCurve<T, R>& q, T v)
+{
+    if (!(v < q.thresholds[R - 1])) {
+        return q.offsets[R - 1];
+    }
+    std::size_t i = 0;
+    while (i + 1 < R && v > q.thresholds[i]) {
+        ++i;
+    }
+    const T d = v - q.vertices[i];
+    return q.curvatures[i] * d * d + q.offsets[i];
+}
+
+template <typename T>
+auto bitsOf(T value)
+{
+    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+    return std::bit_cast<Bits>(value);
+}
+
+// Inputs around every threshold and vertex of q, across and beyond its range, and the
+// special values.
+template <typename T, std::size_t R>
+std::vector<T> probeInputs(const QuadraticCurve<T, R>& q)
+{
+    std::vector<T> inputs = {T(0), -T(0), std::numeric_limits<T>::infinity(), -std::numeric_limits<T>::infinity(),
+                             std::numeric_limits<T>::quiet_NaN(), std::numeric_limits<T>::denorm_min(),
+                             std::numeric_limits<T>::min(), std::numeric_limits<T>::max()};
+    const T reach = T(4) * q.thresholds[R - 1];
+    for (int k = -400; k <= 400; ++k) {
+        inputs.push_back(reach * static_cast<T>(k) / T(400));
+    }
+    for (std::size_t i = 0; i < R; ++i) {
+        for (const T edge : {q.thresholds[i], q.vertices[i]}) {
+            inputs.push_back(edge);
+            inputs.push_back(std::nextafter(edge, T(0)));
+            inputs.push_back(std::nextafter(edge, std::numeric_limits<T>::infinity()));
+        }
+    }
+    const std::size_t count = inputs.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        inputs.push_back(-inputs[i]);
+    }
+    return inputs;
+}
+
+template <typename T, std::size_t R>
+void expectEveryFormGivesTheSameBits(const std::string& name, const QuadraticCurveConstants<R>& constants)
+{
+    SCOPED_TRACE(name);
+    const QuadraticCurve<T, R> q = makeQuadraticCurve<T>(constants);
+    // The shortcut for positive s relies on the first region reaching past 0.
+    EXPECT_GT(q.thresholds[0], T(0));
+    for (const T v : probeInputs(q)) {
+        EXPECT_EQ(bitsOf(q.evaluate(v)), bitsOf(referenceValue(q, v))) << "Q(" << v << ")";
+        EXPECT_EQ(bitsOf(q.evaluateNegated(v)), bitsOf(referenceValue(q, -v))) << "Q(-" << v << ")";
+        if (v > T(0)) {
+            EXPECT_EQ(bitsOf(q.evaluateNegatedPositive(v)), bitsOf(referenceValue(q, -v))) << "Q(-" << v << ")";
+        }
+    }
+}
+
+// The region chosen by comparisons alone, the negated input's value computed from the
+// input itself and the first piece taken directly for negative inputs give the bits of
+// the plain evaluation, also for signed zeros, infinities and NaN.
+TYPED_TEST(QuadraticCurveTest, EveryFormOfEvaluationGivesThePlainEvaluationsBits)
+{
+    for (const NamedCurve3& c : threePieceCurves()) {
+        expectEveryFormGivesTheSameBits<TypeParam, 3>(c.name, c.constants);
+    }
+    for (const NamedCurve2& c : twoPieceCurves()) {
+        expectEveryFormGivesTheSameBits<TypeParam, 2>(c.name, c.constants);
+    }
 }
 
 } // namespace

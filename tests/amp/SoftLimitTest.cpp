@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <type_traits>
+#include <vector>
 
 namespace keltor {
 namespace {
@@ -64,6 +69,41 @@ TYPED_TEST(SoftLimitTest, AValueThatIsNotANumberGivesTheLevel)
     using T = TypeParam;
     const SoftLimit<T> s = makeLimit<T>(0.15, 50.0);
     EXPECT_EQ(s.apply(std::numeric_limits<T>::quiet_NaN()), s.level);
+}
+
+template <typename T>
+auto bitsOf(T value)
+{
+    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+    return std::bit_cast<Bits>(value);
+}
+
+// The mirrored limit gives the bits of negating, limiting and negating back, for the
+// driver clip's shape and the constructed all-zero limit, on both sides of every edge,
+// on signed zeros, infinities and NaN.
+TYPED_TEST(SoftLimitTest, TheMirroredLimitGivesTheBitsOfTheNegatedLimit)
+{
+    using T = TypeParam;
+    for (const SoftLimit<T>& s : {makeLimit<T>(0.15, 50.0), SoftLimit<T>{T(0), T(0), T(0), T(1), T(0)}}) {
+        const MirroredSoftLimit<T> mirrored(s);
+        std::vector<T> inputs = {T(0), std::numeric_limits<T>::infinity(), std::numeric_limits<T>::quiet_NaN(),
+                                 std::numeric_limits<T>::min(), std::numeric_limits<T>::max()};
+        for (int k = -300; k <= 300; ++k) {
+            inputs.push_back(T(0.4) * static_cast<T>(k) / T(300));
+        }
+        for (const T edge : {s.knee, s.limit, T(s.knee + s.shift)}) {
+            inputs.push_back(edge);
+            inputs.push_back(std::nextafter(edge, -std::numeric_limits<T>::infinity()));
+            inputs.push_back(std::nextafter(edge, std::numeric_limits<T>::infinity()));
+        }
+        const std::size_t count = inputs.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            inputs.push_back(-inputs[i]);
+        }
+        for (const T y : inputs) {
+            EXPECT_EQ(bitsOf(mirrored.apply(y)), bitsOf(-s.apply(-y))) << "at " << y;
+        }
+    }
 }
 
 } // namespace

@@ -28,6 +28,16 @@ T atLeast(T value, T bound) noexcept
     return value > bound ? value : bound;
 }
 
+// True when a or b is an infinity or not a number: x - x is 0 for every finite x and NaN
+// otherwise, and a NaN survives the sum. The same test as a magnitude above the largest
+// finite value, for both values at once.
+template <typename T>
+bool eitherIsNotFinite(T a, T b) noexcept
+{
+    const T sum = (a - a) + (b - b);
+    return sum != sum;
+}
+
 constexpr double kEnvelopeCeiling = 1.7;
 constexpr double kEnvelopeThreshold = 1.2;
 constexpr double kSagDepth = 0.14;
@@ -78,12 +88,15 @@ inline void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& ove
     PhaseInverterHalf<T>& halfA = phaseInverterHalves[0];
     PhaseInverterHalf<T>& halfB = phaseInverterHalves[1];
     constexpr T outputLimit = IntegratorNetwork<T, 9, 4>::kOutputLimit;
-    constexpr T largest = std::numeric_limits<T>::max();
     // At rest the two networks after the phase inverter step side by side.
     IntegratorNetworkPair<T, 10, 5> ppiPair(ppiBanks[0], ppiBanks[1]);
     // So do Jump's two volume networks.
     const bool jump = static_cast<ChannelMode>(chMode) == ChannelMode::Jump;
     IntegratorNetworkPair<T, 10, 5> jumpVolumePair(ch1VolumeBank, jumpVolumeBank);
+    // The driver clip works on the negated valve output.
+    const MirroredSoftLimit<T> driverClip(toneStackDriverClip);
+    // The 11 kHz high-pass and the 1.8 kHz low-pass take the same input: a pair.
+    FirstOrderSectionPair<T> presenceSplit(highpass11k, lowpass1k8);
 
     for (int32_t i = 0; i < count; ++i) {
         const T x = buffer[i] / sag;
@@ -106,7 +119,7 @@ inline void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& ove
             // The input network runs whatever the bit; it has no runaway test of its
             // own, but outputs that are not numbers still call for a rebuild.
             const NetworkPair<T> inputs = jumpInputBank.template processPair<Moving>(x);
-            if (exceedsLimit(inputs.first, largest) || exceedsLimit(inputs.second, largest)) {
+            if (eitherIsNotFinite(inputs.first, inputs.second)) {
                 overload = true;
             }
             const T y1 = stage1.template processWithOffset<Moving>(inputs.first);
@@ -157,7 +170,7 @@ inline void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& ove
         }
 
         const T y3 = stage3.template processWithOffset<Moving>(m);
-        const T clipped = -toneStackDriverClip.apply(-y3);
+        const T clipped = driverClip.apply(y3);
         const T t = runStateTested(toneStackBank, clipped);
 
         T loop1;
@@ -203,10 +216,8 @@ inline void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& ove
 
         const T z = outputStageCurve.apply(s);
         const T w = dcBlocker.process(z) * sag;
-        const T h = highpass11k.process(w);
-        const T l = lowpass1k8.process(w);
         const T e = envelope;
-        buffer[i] = w + atLeast(e - T(kEnvelopeThreshold), T(0)) * (h - l);
+        buffer[i] = w + atLeast(e - T(kEnvelopeThreshold), T(0)) * presenceSplit.processDifference(w);
 
         const T level = std::fabs(w);
         envelope = e + (atMost(envelopeScale * level, T(kEnvelopeCeiling)) - e) * biasEnvelope.coefficient;
@@ -215,6 +226,7 @@ inline void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& ove
     }
     sagGain.value = sag;
     biasEnvelope.value = envelope;
+    presenceSplit.storeStates(highpass11k, lowpass1k8);
     overloadOut = overload;
     if constexpr (!Moving) {
         ppiPair.storeStates(ppiBanks[0], ppiBanks[1]);

@@ -16,8 +16,8 @@ struct OutputStageCurve {
         if (y >= T(0)) {
             return y <= positive.knee ? y : positive.evaluate(y);
         }
-        const T w = -y;
-        return w <= negative.knee ? y : -negative.evaluate(w);
+        // -y <= knee exactly when y >= -knee.
+        return y >= negative.negatedKnee ? y : -negative.evaluateNegated(y);
     }
 };
 

@@ -26,10 +26,10 @@ struct PowerTubeStage {
     }
 
     // The same side function at the current bias and offset, without advancing.
-    T side(T x) const noexcept { return curve.evaluate(-(x + ramp.current[0])) + ramp.current[1]; }
+    T side(T x) const noexcept { return curve.evaluateNegated(x + ramp.current[0]) + ramp.current[1]; }
 
     // The curve's output at zero drive for bias p; its negation is the rest offset for p.
-    T restOutput(T bias) const noexcept { return curve.evaluate(-bias); }
+    T restOutput(T bias) const noexcept { return curve.evaluateNegated(bias); }
 
     // A new bias: it takes effect at once, while the rest offset glides to its new
     // value (so a bias change does not step the output).

@@ -27,4 +27,36 @@ struct SoftLimit {
     }
 };
 
+// A limit applied to the negated input and negated back, -limit.apply(-y), with the
+// same bits but without negating y: -y <= knee holds exactly when y >= -knee, -y < limit
+// when y > -limit, and -y - (knee + shift) is -(y + (knee + shift)), whose square is
+// the same. Made from a limit for one block, with the mirrored figures worked out once.
+template <typename T>
+struct MirroredSoftLimit {
+    explicit MirroredSoftLimit(const SoftLimit<T>& limit) noexcept
+        : negatedKnee(-limit.knee), negatedLimit(-limit.limit), negatedLevel(-limit.level), level(limit.level),
+          curvature(limit.curvature), center(limit.knee + limit.shift)
+    {
+    }
+
+    T apply(T y) const noexcept
+    {
+        if (y >= negatedKnee) {
+            return y;
+        }
+        if (!(y > negatedLimit)) {
+            return negatedLevel;
+        }
+        const T d = y + center;
+        return -(level - d * d * curvature);
+    }
+
+    T negatedKnee;
+    T negatedLimit;
+    T negatedLevel;
+    T level;
+    T curvature;
+    T center; // knee + shift, as apply forms it
+};
+
 } // namespace keltor

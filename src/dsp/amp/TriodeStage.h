@@ -38,9 +38,17 @@ struct TriodeStage {
         const T t = x + couplingState;
         couplingState = couplingState + coupling.current[0] * t;
         const T v = x + coupling.current[1] * t + coupling.current[2] * couplingState + biasFeedback * biasShift;
-        T q;
-        const T r = gridCurrent(v, q);
-        const T y = v > T(0) ? -plateCurve.evaluate(v) : q;
+        // The grid curve sees -v; for v > 0 that is in its first piece, and its output
+        // has the sign of -v (but for rounding near 0), which the layout is told.
+        T y;
+        T r;
+        if (v > T(0)) {
+            r = gridCurrentOf<false>(gridCurve.evaluateNegatedPositive(v));
+            y = -plateCurve.evaluate(v);
+        } else {
+            y = gridCurve.evaluateNegated(v);
+            r = gridCurrentOf<true>(y);
+        }
         biasShift = biasShift + (r - biasShift) * biasTrack;
         return y;
     }
@@ -52,12 +60,19 @@ struct TriodeStage {
     }
 
     // Grid-current value r for curve input v; q receives the grid curve's output.
-    // A NaN product of the grid branch falls to the floor.
     T gridCurrent(T v, T& q) const noexcept
     {
-        q = gridCurve.evaluate(-v);
+        q = gridCurve.evaluateNegated(v);
+        return gridCurrentOf(q);
+    }
+
+    // Grid-current value r for the grid curve's output q. A NaN product of the
+    // grid branch falls to the floor. NonNegativeLikely is a hint for the code layout.
+    template <bool NonNegativeLikely = true>
+    T gridCurrentOf(T q) const noexcept
+    {
         const T saturation = gridCurve.offsets[2];
-        if (q >= T(0)) {
+        if (__builtin_expect(q >= T(0), NonNegativeLikely)) {
             return q - saturation;
         }
         const T branch = gridSlope * q - saturation;
