@@ -2,6 +2,7 @@
 #include "dsp/amp/C1987X.h"
 
 #include "dsp/amp/IntegratorNetworkPair.h"
+#include "dsp/amp/RestingIntegratorNetwork.h"
 
 #include "dsp/core/FxFlags.h"
 #include "params/ChannelMode.h"
@@ -102,6 +103,11 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
     // So do Jump's two volume networks.
     const bool jump = static_cast<ChannelMode>(chMode) == ChannelMode::Jump;
     IntegratorNetworkPair<T, 10, 5> jumpVolumePair(ch1VolumeBank, jumpVolumeBank);
+    // The networks every mode runs (and Jump's input network) step from local copies at rest.
+    RestingIntegratorNetwork<T, 8, 2, 2> jumpInputRest(jumpInputBank);
+    RestingIntegratorNetwork<T, 8, 4> toneStackRest(toneStackBank);
+    RestingIntegratorNetwork<T, 20, 6, 2> powerAmpLoopRest(powerAmpLoopBank);
+    RestingIntegratorNetwork<T, 9, 4> speakerLoadRest(speakerLoadBank);
 
     for (int32_t i = 0; i < count; ++i) {
         const T x = buffer[i] / sag;
@@ -123,7 +129,12 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
         case ChannelMode::Jump: {
             // The input network runs whatever the bit; it has no runaway test of its
             // own, but outputs that are not numbers still call for a rebuild.
-            const NetworkPair<T> inputs = jumpInputBank.template processPair<Moving>(x);
+            NetworkPair<T> inputs;
+            if constexpr (Moving) {
+                inputs = jumpInputBank.template processPair<Moving>(x);
+            } else {
+                inputs = jumpInputRest.processPair(x);
+            }
             if (exceedsLimit(inputs.first, largest) || exceedsLimit(inputs.second, largest)) {
                 overload = true;
             }
@@ -176,12 +187,22 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
 
         const T y3 = stage3.template processWithOffset<Moving>(m);
         const T clipped = -toneStackDriverClip.apply(-y3);
-        const T t = runStateTested(toneStackBank, clipped);
+        T t;
+        if constexpr (Moving) {
+            t = runStateTested(toneStackBank, clipped);
+        } else {
+            t = runStateTested(toneStackRest, clipped);
+        }
 
         T loop1;
         T loop2;
         if (!overload) {
-            const NetworkPair<T> loop = powerAmpLoopBank.template processPair<Moving>(t);
+            NetworkPair<T> loop;
+            if constexpr (Moving) {
+                loop = powerAmpLoopBank.template processPair<Moving>(t);
+            } else {
+                loop = powerAmpLoopRest.processPair(t);
+            }
             loop1 = loop.first;
             loop2 = loop.second;
             overload = exceedsLimit(loop2, outputLimit);
@@ -215,7 +236,11 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
 
         T s = o;
         if (!overload) {
-            s = speakerLoadBank.template process<Moving>(o);
+            if constexpr (Moving) {
+                s = speakerLoadBank.template process<Moving>(o);
+            } else {
+                s = speakerLoadRest.process(o);
+            }
             overload = exceedsLimit(s, outputLimit);
         }
 
@@ -238,7 +263,11 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
         ppiPair.storeStates(ppiBanks[0], ppiBanks[1]);
         if (jump) {
             jumpVolumePair.storeStates(ch1VolumeBank, jumpVolumeBank);
+            jumpInputRest.storeStates(jumpInputBank);
         }
+        toneStackRest.storeStates(toneStackBank);
+        powerAmpLoopRest.storeStates(powerAmpLoopBank);
+        speakerLoadRest.storeStates(speakerLoadBank);
     }
 }
 

@@ -7,25 +7,12 @@
 #pragma once
 
 #include "dsp/amp/IntegratorNetwork.h"
+#include "dsp/amp/SseLanes.h"
 
 #include <array>
 #include <cstddef>
 
 namespace keltor {
-
-// A full SSE register of T: two doubles, or four floats of which a pair uses the low two.
-template <typename T>
-struct SseLanes;
-
-template <>
-struct SseLanes<float> {
-    using Type = float __attribute__((vector_size(16)));
-};
-
-template <>
-struct SseLanes<double> {
-    using Type = double __attribute__((vector_size(16)));
-};
 
 template <typename T, std::size_t N, std::size_t Order>
 class IntegratorNetworkPair {
