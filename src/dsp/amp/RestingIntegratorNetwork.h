@@ -35,6 +35,13 @@ public:
             lane(gains, i) = i == 0 ? T(-0.0) : (i < Order ? c[i] : T(0));
             lane(states, i) = i < Order ? network.states[i] : T(0);
         }
+        if constexpr (Outputs == 2) {
+            for (std::size_t j = 0; j < kTapsPerOutput; ++j) {
+                for (std::size_t k = 0; k < Outputs; ++k) {
+                    pairedTaps[j][k] = c[Order + k * kTapsPerOutput + j];
+                }
+            }
+        }
         for (std::size_t k = 0; k < Outputs; ++k) {
             const std::size_t first = Order + k * kTapsPerOutput;
             tapOnInput[k] = c[first];
@@ -60,7 +67,7 @@ public:
     {
         static_assert(!Moving && Outputs == 2, "processPair runs a two-output network at rest");
         const T u = advanceStates(x);
-        return {tapSum(0, u), tapSum(1, u)};
+        return tapSums(u);
     }
 
     bool firstStateRunsAway() const noexcept { return exceedsLimit(states[0][0], Network::kStateLimit); }
@@ -135,10 +142,37 @@ private:
         return y + settled;
     }
 
+    // Both outputs at once, output k in lane k: each term is the broadcast of one value
+    // times the two outputs' taps on it, summed in the order tapSum sums them.
+    NetworkPair<T> tapSums(T u) const noexcept
+    {
+        Lanes y = pairedTaps[0] * Sse::broadcast(u);
+        if constexpr (kTapsPerOutput > 1) {
+            y = y + pairedTaps[1] * Sse::template broadcast<0>(states[0]);
+        }
+        Lanes settled{};
+        addTapTerms<2>(settled);
+        y = y + settled;
+        return {y[0], Sse::template lane<1>(y)};
+    }
+
+    // settled += taps j .. on s_(j-1), in order.
+    template <std::size_t J>
+    void addTapTerms(Lanes& settled) const noexcept
+    {
+        if constexpr (J < kTapsPerOutput) {
+            constexpr std::size_t kState = J - 1;
+            settled = settled + pairedTaps[J] * Sse::template broadcast<kState % kWidth>(states[kState / kWidth]);
+            addTapTerms<J + 1>(settled);
+        }
+    }
+
     Registers gains;
     Registers states;
     std::array<Registers, Outputs> taps;
     std::array<T, Outputs> tapOnInput;
+    // Two-output networks: tap j of output k in lane k of pairedTaps[j], the other lanes 0.
+    std::array<Lanes, Outputs == 2 ? kTapsPerOutput : 0> pairedTaps{};
     T firstGain;
 };
 

@@ -30,6 +30,15 @@ struct SseLanes<float> {
         }
     }
 
+    // Lane I of v in every lane.
+    template <std::size_t I>
+    static Type broadcast(Type v) noexcept
+    {
+        return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), static_cast<int>(I * 0x55)));
+    }
+
+    static Type broadcast(float x) noexcept { return _mm_set1_ps(x); }
+
     // v with lane 0 replaced by x.
     static Type withFirst(Type v, float x) noexcept { return _mm_move_ss(v, _mm_set_ss(x)); }
 
@@ -62,6 +71,15 @@ struct SseLanes<double> {
             return _mm_cvtsd_f64(_mm_castsi128_pd(bits));
         }
     }
+
+    template <std::size_t I>
+    static Type broadcast(Type v) noexcept
+    {
+        constexpr int kOrder = I == 0 ? _MM_SHUFFLE(1, 0, 1, 0) : _MM_SHUFFLE(3, 2, 3, 2);
+        return _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(v), kOrder));
+    }
+
+    static Type broadcast(double x) noexcept { return _mm_set1_pd(x); }
 
     static Type withFirst(Type v, double x) noexcept { return _mm_move_sd(v, _mm_set_sd(x)); }
 
