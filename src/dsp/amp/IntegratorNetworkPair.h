@@ -1,5 +1,6 @@
 // Two one-output integrator networks of the same shape, at rest, stepped side by side in
-// the two lanes of one SSE register (double: both lanes; float: the low two of four).
+// the two lanes of one SSE register (double: both lanes; float: the low two of four, the
+// upper two carrying a copy of the inputs that nothing reads).
 // Each lane runs the operations of IntegratorNetwork::process in the same order, so
 // each output has the bits the network alone would give. The pair copies the lanes and
 // states in when made and writes the states back with storeStates; while it is in use
@@ -96,7 +97,7 @@ private:
         for (std::size_t i = 1; i < Order; ++i) {
             feedback = feedback + s[i];
         }
-        const Lanes u = makeLanes(x1, x2) + feedback;
+        const Lanes u = SseLanes<T>::pair(x1, x2) + feedback;
         s[0] = s[0] + lanes[0] * u;
         return u;
     }
@@ -104,7 +105,7 @@ private:
     // Both outputs from the updated states.
     NetworkPair<T> tapSums(Lanes u) const noexcept
     {
-        Lanes settled = makeLanes(T(0), T(0));
+        Lanes settled{};
         for (std::size_t j = 2; j < kTaps; ++j) {
             settled = settled + lanes[Order + j] * states[j - 1];
         }

@@ -39,6 +39,10 @@ struct SseLanes<float> {
 
     static Type broadcast(float x) noexcept { return _mm_set1_ps(x); }
 
+    // (a, b) in lanes 0 and 1; the upper lanes repeat them (two instructions, where
+    // zeroing them would take six).
+    static Type pair(float a, float b) noexcept { return Type{a, b, a, b}; }
+
     // v with lane 0 replaced by x.
     static Type withFirst(Type v, float x) noexcept { return _mm_move_ss(v, _mm_set_ss(x)); }
 
@@ -80,6 +84,8 @@ struct SseLanes<double> {
     }
 
     static Type broadcast(double x) noexcept { return _mm_set1_pd(x); }
+
+    static Type pair(double a, double b) noexcept { return Type{a, b}; }
 
     static Type withFirst(Type v, double x) noexcept { return _mm_move_sd(v, _mm_set_sd(x)); }
 
