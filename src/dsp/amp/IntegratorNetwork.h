@@ -95,21 +95,16 @@ struct IntegratorNetwork {
                 carryStatesOver();
             }
         }
-        return stepStates(coefficients.current, states, x);
-    }
-
-    // The state update of one sample with lanes c; returns the feedback sum u.
-    static T stepStates(const std::array<T, N>& c, std::array<T, Order>& s, T x) noexcept
-    {
+        const auto& c = coefficients.current;
         for (std::size_t i = Order - 1; i >= 1; --i) {
-            s[i] = s[i] + c[i] * s[i - 1];
+            states[i] = states[i] + c[i] * states[i - 1];
         }
-        T feedback = s[0];
+        T feedback = states[0];
         for (std::size_t i = 1; i < Order; ++i) {
-            feedback = feedback + s[i];
+            feedback = feedback + states[i];
         }
         const T u = x + feedback;
-        s[0] = s[0] + c[0] * u;
+        states[0] = states[0] + c[0] * u;
         return u;
     }
 
@@ -145,20 +140,14 @@ struct IntegratorNetwork {
     template <std::size_t Taps>
     T tapSum(std::size_t first, T u) const noexcept
     {
-        return tapSumOf<Taps>(coefficients.current, states, first, u);
-    }
-
-    // The same over lanes c and states s.
-    template <std::size_t Taps>
-    static T tapSumOf(const std::array<T, N>& c, const std::array<T, Order>& s, std::size_t first, T u) noexcept
-    {
+        const auto& c = coefficients.current;
         T settled = T(0);
         for (std::size_t j = 2; j < Taps; ++j) {
-            settled = settled + c[first + j] * s[j - 1];
+            settled = settled + c[first + j] * states[j - 1];
         }
         T y = c[first] * u;
         if constexpr (Taps > 1) {
-            y = y + c[first + 1] * s[0];
+            y = y + c[first + 1] * states[0];
         }
         return y + settled;
     }
