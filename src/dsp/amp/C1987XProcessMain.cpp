@@ -2,7 +2,6 @@
 #include "dsp/amp/C1987X.h"
 
 #include "dsp/amp/IntegratorNetworkPair.h"
-#include "dsp/amp/RestingIntegratorNetwork.h"
 
 #include "dsp/core/FxFlags.h"
 #include "params/ChannelMode.h"
@@ -89,14 +88,6 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
         overload = network.firstStateRunsAway();
         return y;
     };
-    // The same for a network with a resting copy: the copy steps while nothing moves.
-    auto runStateTestedAtRest = [&runStateTested](auto& network, auto& resting, T v) noexcept {
-        if constexpr (Moving) {
-            return runStateTested(network, v);
-        } else {
-            return runStateTested(resting, v);
-        }
-    };
 
     TriodeStage<T>& stage1 = triodeStages[0];
     TriodeStage<T>& stage2 = triodeStages[1];
@@ -111,18 +102,6 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
     // So do Jump's two volume networks.
     const bool jump = static_cast<ChannelMode>(chMode) == ChannelMode::Jump;
     IntegratorNetworkPair<T, 10, 5> jumpVolumePair(ch1VolumeBank, jumpVolumeBank);
-    // The networks every mode runs (and Jump's input network) step from local copies at rest.
-    RestingIntegratorNetwork<T, 8, 2, 2> jumpInputRest(jumpInputBank);
-    RestingIntegratorNetwork<T, 8, 4> toneStackRest(toneStackBank);
-    RestingIntegratorNetwork<T, 20, 6, 2> powerAmpLoopRest(powerAmpLoopBank);
-    RestingIntegratorNetwork<T, 9, 4> speakerLoadRest(speakerLoadBank);
-    // And each mode's own networks.
-    RestingIntegratorNetwork<T, 10, 5> ch1VolumeRest(ch1VolumeBank);
-    RestingIntegratorNetwork<T, 12, 6> ch2VolumeRest(ch2VolumeBank);
-    RestingIntegratorNetwork<T, 4, 2> cascadeRest(cascadeBank);
-    RestingIntegratorNetwork<T, 8, 4> interStageRest(interStageBank);
-    RestingIntegratorNetwork<T, 6, 3> chOutputRest(chOutputBank);
-    RestingIntegratorNetwork<T, 7, 3> chLowInputRest(chLowInputBank);
 
     for (int32_t i = 0; i < count; ++i) {
         const T x = buffer[i] / sag;
@@ -132,24 +111,19 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
         case ChannelMode::Ch1High:
         case ChannelMode::Ch1Low: {
             const T y1 = stage1.template processWithOffset<Moving>(inputSections[0].template process<Moving>(x));
-            m = runStateTestedAtRest(ch1VolumeBank, ch1VolumeRest, y1);
+            m = runStateTested(ch1VolumeBank, y1);
             break;
         }
         case ChannelMode::Ch2High:
         case ChannelMode::Ch2Low: {
             const T y2 = stage2.template processWithOffset<Moving>(inputSections[1].template process<Moving>(x));
-            m = runStateTestedAtRest(ch2VolumeBank, ch2VolumeRest, y2);
+            m = runStateTested(ch2VolumeBank, y2);
             break;
         }
         case ChannelMode::Jump: {
             // The input network runs whatever the bit; it has no runaway test of its
             // own, but outputs that are not numbers still call for a rebuild.
-            NetworkPair<T> inputs;
-            if constexpr (Moving) {
-                inputs = jumpInputBank.template processPair<Moving>(x);
-            } else {
-                inputs = jumpInputRest.processPair(x);
-            }
+            const NetworkPair<T> inputs = jumpInputBank.template processPair<Moving>(x);
             if (exceedsLimit(inputs.first, largest) || exceedsLimit(inputs.second, largest)) {
                 overload = true;
             }
@@ -171,28 +145,28 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
         case ChannelMode::Parallel: {
             const T y1 = stage1.template processWithOffset<Moving>(inputSections[0].template process<Moving>(x));
             const T y2 = stage2.template processWithOffset<Moving>(inputSections[1].template process<Moving>(x));
-            const T f1 = runStateTestedAtRest(ch1VolumeBank, ch1VolumeRest, y1);
-            const T f2 = runStateTestedAtRest(ch2VolumeBank, ch2VolumeRest, y2);
+            const T f1 = runStateTested(ch1VolumeBank, y1);
+            const T f2 = runStateTested(ch2VolumeBank, y2);
             m = f1 + f2;
             break;
         }
         case ChannelMode::Cascade: {
             const T r = inputSections[1].template process<Moving>(x);
-            const T y2 = runStateTestedAtRest(cascadeBank, cascadeRest, stage2.template processWithOffset<Moving>(r));
+            const T y2 = runStateTested(cascadeBank, stage2.template processWithOffset<Moving>(r));
             const T y4 = stage4.template processWithOffset<Moving>(y2);
-            m = runStateTestedAtRest(interStageBank, interStageRest, y4);
+            m = runStateTested(interStageBank, y4);
             break;
         }
         case ChannelMode::ChHigh: {
             const T r = inputSections[0].template process<Moving>(x);
-            const T y1 = runStateTestedAtRest(interStageBank, interStageRest, stage1.template processWithOffset<Moving>(r));
+            const T y1 = runStateTested(interStageBank, stage1.template processWithOffset<Moving>(r));
             const T y4 = stage4.template processWithOffset<Moving>(y1);
-            m = runStateTestedAtRest(chOutputBank, chOutputRest, y4);
+            m = runStateTested(chOutputBank, y4);
             break;
         }
         case ChannelMode::ChLow: {
-            const T y2 = stage2.template processWithOffset<Moving>(runStateTestedAtRest(chLowInputBank, chLowInputRest, x));
-            m = runStateTestedAtRest(chOutputBank, chOutputRest, y2);
+            const T y2 = stage2.template processWithOffset<Moving>(runStateTested(chLowInputBank, x));
+            m = runStateTested(chOutputBank, y2);
             break;
         }
         default:
@@ -202,22 +176,12 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
 
         const T y3 = stage3.template processWithOffset<Moving>(m);
         const T clipped = -toneStackDriverClip.apply(-y3);
-        T t;
-        if constexpr (Moving) {
-            t = runStateTested(toneStackBank, clipped);
-        } else {
-            t = runStateTested(toneStackRest, clipped);
-        }
+        const T t = runStateTested(toneStackBank, clipped);
 
         T loop1;
         T loop2;
         if (!overload) {
-            NetworkPair<T> loop;
-            if constexpr (Moving) {
-                loop = powerAmpLoopBank.template processPair<Moving>(t);
-            } else {
-                loop = powerAmpLoopRest.processPair(t);
-            }
+            const NetworkPair<T> loop = powerAmpLoopBank.template processPair<Moving>(t);
             loop1 = loop.first;
             loop2 = loop.second;
             overload = exceedsLimit(loop2, outputLimit);
@@ -251,11 +215,7 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
 
         T s = o;
         if (!overload) {
-            if constexpr (Moving) {
-                s = speakerLoadBank.template process<Moving>(o);
-            } else {
-                s = speakerLoadRest.process(o);
-            }
+            s = speakerLoadBank.template process<Moving>(o);
             overload = exceedsLimit(s, outputLimit);
         }
 
@@ -276,20 +236,9 @@ void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& overloadOu
     overloadOut = overload;
     if constexpr (!Moving) {
         ppiPair.storeStates(ppiBanks[0], ppiBanks[1]);
-        // Every mode's own networks first: Jump steps the first volume network in its pair.
-        ch1VolumeRest.storeStates(ch1VolumeBank);
-        ch2VolumeRest.storeStates(ch2VolumeBank);
-        cascadeRest.storeStates(cascadeBank);
-        interStageRest.storeStates(interStageBank);
-        chOutputRest.storeStates(chOutputBank);
-        chLowInputRest.storeStates(chLowInputBank);
         if (jump) {
             jumpVolumePair.storeStates(ch1VolumeBank, jumpVolumeBank);
-            jumpInputRest.storeStates(jumpInputBank);
         }
-        toneStackRest.storeStates(toneStackBank);
-        powerAmpLoopRest.storeStates(powerAmpLoopBank);
-        speakerLoadRest.storeStates(speakerLoadBank);
     }
 }
 
