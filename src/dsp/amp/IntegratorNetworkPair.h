@@ -1,5 +1,6 @@
 // Two one-output integrator networks of the same shape, at rest, stepped side by side in
-// the two lanes of one SSE register (double: both lanes; float: the low two of four).
+// the two lanes of one SSE register (double: both lanes; float: the low two of four, the
+// upper two carrying a copy of the inputs that nothing reads).
 // Each lane runs the operations of IntegratorNetwork::process in the same order, so
 // each output has the bits the network alone would give. The pair copies the lanes and
 // states in when made and writes the states back with storeStates; while it is in use
@@ -7,25 +8,12 @@
 #pragma once
 
 #include "dsp/amp/IntegratorNetwork.h"
+#include "dsp/amp/SseLanes.h"
 
 #include <array>
 #include <cstddef>
 
 namespace keltor {
-
-// A full SSE register of T: two doubles, or four floats of which a pair uses the low two.
-template <typename T>
-struct SseLanes;
-
-template <>
-struct SseLanes<float> {
-    using Type = float __attribute__((vector_size(16)));
-};
-
-template <>
-struct SseLanes<double> {
-    using Type = double __attribute__((vector_size(16)));
-};
 
 template <typename T, std::size_t N, std::size_t Order>
 class IntegratorNetworkPair {
@@ -46,38 +34,28 @@ public:
     // One sample through both networks.
     NetworkPair<T> process(T x1, T x2) noexcept
     {
-        for (std::size_t i = Order - 1; i >= 1; --i) {
-            states[i] = states[i] + lanes[i] * states[i - 1];
-        }
-        Lanes feedback = states[0];
-        for (std::size_t i = 1; i < Order; ++i) {
-            feedback = feedback + states[i];
-        }
-        const Lanes u = makeLanes(x1, x2) + feedback;
-        states[0] = states[0] + lanes[0] * u;
-        Lanes settled = makeLanes(T(0), T(0));
-        for (std::size_t j = 2; j < kTaps; ++j) {
-            settled = settled + lanes[Order + j] * states[j - 1];
-        }
-        Lanes y = lanes[Order] * u;
-        if constexpr (kTaps > 1) {
-            y = y + lanes[Order + 1] * states[0];
-        }
-        y = y + settled;
-        return {y[0], y[1]};
+        const Lanes u = advanceStates(states, x1, x2);
+        return tapSums(u);
     }
 
     // Both networks as the circuit runs two state-tested networks one after the other:
     // when the first network's first state runs away the second is not stepped (its
     // states stay as they were and its output is its input). True when either trips.
+    // The first network's test comes before the taps, so the previous states need to be
+    // kept only until then.
     bool processChained(T x1, T x2, NetworkPair<T>& y) noexcept
     {
-        const std::array<Lanes, Order> before = states;
-        y = process(x1, x2);
-        if (exceedsLimit(states[0][0], Network::kStateLimit)) {
+        std::array<Lanes, Order> next = states;
+        const Lanes u = advanceStates(next, x1, x2);
+        const bool firstTrips = exceedsLimit(next[0][0], Network::kStateLimit);
+        if (firstTrips) {
             for (std::size_t i = 0; i < Order; ++i) {
-                states[i][1] = before[i][1];
+                next[i][1] = states[i][1];
             }
+        }
+        states = next;
+        y = tapSums(u);
+        if (firstTrips) {
             y.second = x2;
             return true;
         }
@@ -107,6 +85,36 @@ private:
         v[0] = a;
         v[1] = b;
         return v;
+    }
+
+    // The state update of both networks on s; returns the feedback sums u.
+    Lanes advanceStates(std::array<Lanes, Order>& s, T x1, T x2) const noexcept
+    {
+        for (std::size_t i = Order - 1; i >= 1; --i) {
+            s[i] = s[i] + lanes[i] * s[i - 1];
+        }
+        Lanes feedback = s[0];
+        for (std::size_t i = 1; i < Order; ++i) {
+            feedback = feedback + s[i];
+        }
+        const Lanes u = SseLanes<T>::pair(x1, x2) + feedback;
+        s[0] = s[0] + lanes[0] * u;
+        return u;
+    }
+
+    // Both outputs from the updated states.
+    NetworkPair<T> tapSums(Lanes u) const noexcept
+    {
+        Lanes settled{};
+        for (std::size_t j = 2; j < kTaps; ++j) {
+            settled = settled + lanes[Order + j] * states[j - 1];
+        }
+        Lanes y = lanes[Order] * u;
+        if constexpr (kTaps > 1) {
+            y = y + lanes[Order + 1] * states[0];
+        }
+        y = y + settled;
+        return {y[0], y[1]};
     }
 
     std::array<Lanes, N> lanes;
