@@ -8,7 +8,7 @@
 #pragma once
 
 #include "dsp/amp/IntegratorNetwork.h"
-#include "dsp/amp/SseLanes.h"
+#include "dsp/core/SseLanes.h"
 
 #include <array>
 #include <cstddef>
@@ -24,10 +24,10 @@ public:
     IntegratorNetworkPair(const Network& first, const Network& second) noexcept
     {
         for (std::size_t i = 0; i < N; ++i) {
-            lanes[i] = makeLanes(first.coefficients.current[i], second.coefficients.current[i]);
+            lanes[i] = SseLanes<T>::pair(first.coefficients.current[i], second.coefficients.current[i]);
         }
         for (std::size_t i = 0; i < Order; ++i) {
-            states[i] = makeLanes(first.states[i], second.states[i]);
+            states[i] = SseLanes<T>::pair(first.states[i], second.states[i]);
         }
     }
 
@@ -78,14 +78,6 @@ public:
 
 private:
     using Lanes = typename SseLanes<T>::Type;
-
-    static Lanes makeLanes(T a, T b) noexcept
-    {
-        Lanes v{};
-        v[0] = a;
-        v[1] = b;
-        return v;
-    }
 
     // The state update of both networks on s; returns the feedback sums u.
     Lanes advanceStates(std::array<Lanes, Order>& s, T x1, T x2) const noexcept

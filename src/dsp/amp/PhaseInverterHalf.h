@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dsp/amp/QuadraticCurve.h"
+#include "dsp/amp/ValveCurveStep.h"
 #include "dsp/amp/SoftLimit.h"
 
 namespace keltor {
@@ -24,17 +25,8 @@ struct PhaseInverterHalf {
     T process(T x1, T x2) noexcept
     {
         const T v = biasFeedback * biasShift + x1 + x2;
-        // The grid curve sees -v; for v > 0 that is in its first piece, and its output
-        // has the sign of -v (but for rounding near 0), which the layout is told.
-        T y;
         T r;
-        if (v > T(0)) {
-            r = gridCurrentOf<false>(gridCurve.evaluateNegatedPositive(v));
-            y = -plateCurve.evaluate(v);
-        } else {
-            y = gridCurve.evaluateNegated(v);
-            r = gridCurrentOf<true>(y);
-        }
+        const T y = valveCurveStep(*this, v, r);
         biasShift = biasShift + (r - biasShift) * biasTrack;
         return y + outputOffset;
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "dsp/amp/QuadraticCurve.h"
+#include "dsp/amp/ValveCurveStep.h"
 #include "dsp/core/RampBank.h"
 
 namespace keltor {
@@ -38,17 +39,8 @@ struct TriodeStage {
         const T t = x + couplingState;
         couplingState = couplingState + coupling.current[0] * t;
         const T v = x + coupling.current[1] * t + coupling.current[2] * couplingState + biasFeedback * biasShift;
-        // The grid curve sees -v; for v > 0 that is in its first piece, and its output
-        // has the sign of -v (but for rounding near 0), which the layout is told.
-        T y;
         T r;
-        if (v > T(0)) {
-            r = gridCurrentOf<false>(gridCurve.evaluateNegatedPositive(v));
-            y = -plateCurve.evaluate(v);
-        } else {
-            y = gridCurve.evaluateNegated(v);
-            r = gridCurrentOf<true>(y);
-        }
+        const T y = valveCurveStep(*this, v, r);
         biasShift = biasShift + (r - biasShift) * biasTrack;
         return y;
     }

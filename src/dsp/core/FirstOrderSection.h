@@ -3,6 +3,8 @@
 // Constructed as a pass-through (b0 = 1).
 #pragma once
 
+#include "dsp/core/SseLanes.h"
+
 namespace keltor {
 
 template <typename T>
@@ -22,31 +24,17 @@ struct FirstOrderSection {
     void clear() noexcept { state = T(0); }
 };
 
-// One SSE register of T, of which a section pair uses the low two lanes.
-template <typename T>
-struct SectionPairLanes;
-
-template <>
-struct SectionPairLanes<float> {
-    using Type = float __attribute__((vector_size(16)));
-};
-
-template <>
-struct SectionPairLanes<double> {
-    using Type = double __attribute__((vector_size(16)));
-};
-
 // Two sections fed the same input, stepped side by side in the two low lanes of one SSE
-// register (double: both lanes; float: two of four). Each lane does the operations of
-// FirstOrderSection::process in the same order, so each output has the bits the section
-// alone would give. The pair copies the sections in when made; storeStates writes the
-// states back, and the sections must not be stepped in between.
+// register (double: both lanes; float: two of four, the upper two repeating them). Each
+// lane does the operations of FirstOrderSection::process in the same order, so each output
+// has the bits the section alone would give. The pair copies the sections in when made;
+// storeStates writes the states back, and the sections must not be stepped in between.
 template <typename T>
 class FirstOrderSectionPair {
 public:
     FirstOrderSectionPair(const FirstOrderSection<T>& first, const FirstOrderSection<T>& second) noexcept
-        : b0(lanesOf(first.b0, second.b0)), b1(lanesOf(first.b1, second.b1)), a1(lanesOf(first.a1, second.a1)),
-          state(lanesOf(first.state, second.state))
+        : b0(SseLanes<T>::pair(first.b0, second.b0)), b1(SseLanes<T>::pair(first.b1, second.b1)),
+          a1(SseLanes<T>::pair(first.a1, second.a1)), state(SseLanes<T>::pair(first.state, second.state))
     {
     }
 
@@ -66,15 +54,8 @@ public:
     }
 
 private:
-    using Lanes = typename SectionPairLanes<T>::Type;
+    using Lanes = typename SseLanes<T>::Type;
 
-    static Lanes lanesOf(T a, T b) noexcept
-    {
-        Lanes v{};
-        v[0] = a;
-        v[1] = b;
-        return v;
-    }
 
     Lanes b0;
     Lanes b1;
