@@ -244,9 +244,9 @@ void C1987X<T>::processMain(T* buffer, int32_t count) noexcept
     }
     bool overload = (this->flags & FxFlags::Overload) != 0;
     if (circuitMoves()) {
-        onWidestPath([&]() KELTOR_PATH_BODY { runCircuit<true>(buffer, count, overload); });
+        onWidestPath([&](auto) KELTOR_PATH_BODY { runCircuit<true>(buffer, count, overload); });
     } else {
-        onWidestPath([&]() KELTOR_PATH_BODY { runCircuit<false>(buffer, count, overload); });
+        onWidestPath([&](auto) KELTOR_PATH_BODY { runCircuit<false>(buffer, count, overload); });
     }
 
     // A memory that is not a number would stay so for ever: ask for a rebuild.

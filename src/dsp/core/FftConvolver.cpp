@@ -345,7 +345,7 @@ template <typename T>
 template <typename T>
 void FftConvolver<T>::convolveFft(T* buffer, int32_t n) noexcept
 {
-    onWidestPath([&]() KELTOR_PATH_BODY { convolveFftBody(buffer, n); });
+    onWidestPath([&](auto) KELTOR_PATH_BODY { convolveFftBody(buffer, n); });
 }
 
 template <typename T>
@@ -408,7 +408,7 @@ template <typename T>
 template <typename T>
 void FftConvolver<T>::convolveUp(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept
 {
-    onWidestPath([&]() KELTOR_PATH_BODY { convolveUpBody(buffer, n, stride, offset); });
+    onWidestPath([&](auto) KELTOR_PATH_BODY { convolveUpBody(buffer, n, stride, offset); });
 }
 
 template <typename T>
@@ -459,18 +459,10 @@ template <int32_t Block, int32_t Width>
 template <typename T>
 void FftConvolver<T>::convolveDown(T* buffer, int32_t n, int32_t stride, int32_t offset) noexcept
 {
-    // Not onWidestPath: each path's copy is given its own vector width.
-    switch (vectorPath()) {
-    case VectorPath::Avx512:
-        runOnAvx512([&]() KELTOR_PATH_BODY { convolveDownBody<32, 64>(buffer, n, stride, offset); });
-        return;
-    case VectorPath::Avx2:
-        runOnAvx2([&]() KELTOR_PATH_BODY { convolveDownBody<32, 32>(buffer, n, stride, offset); });
-        return;
-    case VectorPath::Baseline:
-        break;
-    }
-    convolveDownBody<32, 16>(buffer, n, stride, offset);
+    // Each path's copy sums in vectors of its own register width.
+    onWidestPath([&](auto width) KELTOR_PATH_BODY {
+        convolveDownBody<32, decltype(width)::value>(buffer, n, stride, offset);
+    });
 }
 
 template class FftConvolver<float>;

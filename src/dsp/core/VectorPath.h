@@ -40,20 +40,28 @@ VectorPath detectVectorPath(const char* cap) noexcept;
 
 namespace keltor {
 
+// The register width of a path's copy, in bytes, handed to the body it runs, for loops
+// whose vectors are sized to the registers.
+template <int32_t Bytes>
+struct VectorBytes {
+    static constexpr int32_t value = Bytes;
+};
+
 template <typename Body>
 [[KELTOR_TARGET_AVX2, gnu::flatten]] void runOnAvx2(const Body& body) noexcept
 {
-    body();
+    body(VectorBytes<32>{});
 }
 
 template <typename Body>
 [[KELTOR_TARGET_AVX512, gnu::flatten]] void runOnAvx512(const Body& body) noexcept
 {
-    body();
+    body(VectorBytes<64>{});
 }
 
-// Runs body compiled for the widest path this processor has. body: a lambda marked
-// KELTOR_PATH_BODY; whatever it calls must be inline for the wider copies to reach it.
+// Runs body compiled for the widest path this processor has, passing it that path's
+// VectorBytes. body: a lambda taking one auto argument, marked KELTOR_PATH_BODY; whatever
+// it calls must be inline for the wider copies to reach it.
 template <typename Body>
 [[gnu::always_inline]] inline void onWidestPath(const Body& body) noexcept
 {
@@ -67,7 +75,7 @@ template <typename Body>
     case VectorPath::Baseline:
         break;
     }
-    body();
+    body(VectorBytes<16>{});
 }
 
 } // namespace keltor
