@@ -4,8 +4,8 @@
 #pragma once
 
 #include "dsp/amp/QuadraticCurve.h"
-#include "dsp/amp/ValveCurveStep.h"
 #include "dsp/amp/SoftLimit.h"
+#include "dsp/amp/ValveCurveStep.h"
 
 namespace keltor {
 

@@ -56,7 +56,6 @@ public:
 private:
     using Lanes = typename SseLanes<T>::Type;
 
-
     Lanes b0;
     Lanes b1;
     Lanes a1;

@@ -1,8 +1,8 @@
 #include "dsp/core/VectorPath.h"
 
 #include <cstdlib>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 
 namespace keltor {
 
