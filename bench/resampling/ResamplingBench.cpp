@@ -52,12 +52,11 @@ void chain(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * block);
 }
 
+// Loads the linear-phase kernel of the resampler stage with `taps` taps (the last stage's
+// when no stage has that many) into conv.
 template <typename T>
-void convolver(benchmark::State& state)
+void loadStageKernel(FftConvolver<T>& conv, int32_t taps)
 {
-    const auto taps = static_cast<int32_t>(state.range(0));
-    const bool direct = state.range(1) != 0;
-    const auto block = static_cast<int32_t>(state.range(2));
     int32_t stage = 6;
     for (int32_t s = 0; s < 7; ++s) {
         if (kResamplerStageTaps[static_cast<std::size_t>(s)] == taps) {
@@ -65,9 +64,18 @@ void convolver(benchmark::State& state)
         }
     }
     const ResamplerKernelPair<T> pair = resamplerFirTables<T>(stage);
-    FftConvolver<T> conv(true);
     conv.reserve(static_cast<uint64_t>(taps));
     conv.setKernel(static_cast<uint64_t>(taps), pair.linearSpectrum, pair.linearTaps, 0, T(1));
+}
+
+template <typename T>
+void convolver(benchmark::State& state)
+{
+    const auto taps = static_cast<int32_t>(state.range(0));
+    const bool direct = state.range(1) != 0;
+    const auto block = static_cast<int32_t>(state.range(2));
+    FftConvolver<T> conv(true);
+    loadStageKernel(conv, taps);
     conv.prepare(static_cast<uint64_t>(block), direct ? static_cast<uint64_t>(block) : 0);
     std::vector<T> x(static_cast<std::size_t>(block), T(0.1));
     for (auto _ : state) {
@@ -85,16 +93,8 @@ void decimator(benchmark::State& state)
     const auto taps = static_cast<int32_t>(state.range(0));
     const auto stride = static_cast<int32_t>(state.range(1));
     const auto block = static_cast<int32_t>(state.range(2));
-    int32_t stage = 6;
-    for (int32_t s = 0; s < 7; ++s) {
-        if (kResamplerStageTaps[static_cast<std::size_t>(s)] == taps) {
-            stage = s;
-        }
-    }
-    const ResamplerKernelPair<T> pair = resamplerFirTables<T>(stage);
     FftConvolver<T> conv(false);
-    conv.reserve(static_cast<uint64_t>(taps));
-    conv.setKernel(static_cast<uint64_t>(taps), pair.linearSpectrum, pair.linearTaps, 0, T(1));
+    loadStageKernel(conv, taps);
     conv.prepare(static_cast<uint64_t>(block), static_cast<uint64_t>(block));
     std::vector<T> x(static_cast<std::size_t>(block));
     for (int32_t i = 0; i < block; ++i) {
