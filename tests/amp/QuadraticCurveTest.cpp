@@ -159,13 +159,6 @@ T referenceValue(const QuadraticCurve<T, R>& q, T v)
     return q.curvatures[i] * d * d + q.offsets[i];
 }
 
-template <typename T>
-auto bitsOf(T value)
-{
-    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
-    return std::bit_cast<Bits>(value);
-}
-
 // Inputs around every threshold and vertex of q, across and beyond its range, and the
 // special values.
 template <typename T, std::size_t R>
@@ -197,20 +190,25 @@ void expectEveryFormGivesTheSameBits(const std::string& name, const QuadraticCur
 {
     SCOPED_TRACE(name);
     const QuadraticCurve<T, R> q = makeQuadraticCurve<T>(constants);
-    // The shortcut for positive s relies on the first region reaching past 0.
+    // The shortcut for positive s relies on the first region reaching past 0, and the
+    // tests on the input's bits on thresholds above 0 (they increase).
     EXPECT_GT(q.thresholds[0], T(0));
     for (const T v : probeInputs(q)) {
         EXPECT_EQ(bitsOf(q.evaluate(v)), bitsOf(referenceValue(q, v))) << "Q(" << v << ")";
         EXPECT_EQ(bitsOf(q.evaluateNegated(v)), bitsOf(referenceValue(q, -v))) << "Q(-" << v << ")";
         if (v > T(0)) {
             EXPECT_EQ(bitsOf(q.evaluateNegatedPositive(v)), bitsOf(referenceValue(q, -v))) << "Q(-" << v << ")";
+            EXPECT_EQ(bitsOf(q.evaluateAboveZero(v)), bitsOf(referenceValue(q, v))) << "Q(" << v << ")";
+        } else {
+            EXPECT_EQ(bitsOf(q.evaluateNegatedNotAboveZero(v)), bitsOf(referenceValue(q, -v))) << "Q(-" << v << ")";
         }
     }
 }
 
 // The region chosen by comparisons alone, the negated input's value computed from the
-// input itself and the first piece taken directly for negative inputs give the bits of
-// the plain evaluation, also for signed zeros, infinities and NaN.
+// input itself, the first piece taken directly for negative inputs and the region tests
+// made on the input's bits give the bits of the plain evaluation, also for signed zeros,
+// infinities and NaNs of either sign.
 TYPED_TEST(QuadraticCurveTest, EveryFormOfEvaluationGivesThePlainEvaluationsBits)
 {
     for (const NamedCurve3& c : threePieceCurves()) {

@@ -71,13 +71,6 @@ TYPED_TEST(SoftLimitTest, AValueThatIsNotANumberGivesTheLevel)
     EXPECT_EQ(s.apply(std::numeric_limits<T>::quiet_NaN()), s.level);
 }
 
-template <typename T>
-auto bitsOf(T value)
-{
-    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
-    return std::bit_cast<Bits>(value);
-}
-
 // The mirrored limit gives the bits of negating, limiting and negating back, for the
 // driver clip's shape and the constructed all-zero limit, on both sides of every edge,
 // on signed zeros, infinities and NaN.

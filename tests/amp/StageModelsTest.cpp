@@ -12,6 +12,7 @@
 #include <complex>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace keltor {
 namespace {
@@ -125,6 +126,42 @@ TYPED_TEST(StageModelsTest, OutputStageCurveSaturatesAsymmetrically)
     EXPECT_EQ(curve.apply(std::numeric_limits<T>::quiet_NaN()), T(-0.03905));
     EXPECT_NEAR(static_cast<double>(curve.apply(T(1e-5))), 1e-5, 1e-8);
     EXPECT_NEAR(static_cast<double>(curve.apply(T(-1e-5))), -1e-5, 1e-8);
+}
+
+// The curve as plainly written, each side the identity up to its knee and then its curve
+// (the negative side's mirrored), against the tests on the input's bits: the same bits on
+// both sides of every knee and threshold, on signed zeros, infinities and NaNs of either sign.
+TYPED_TEST(StageModelsTest, OutputStageCurveGivesTheBitsOfItsPlainForm)
+{
+    using T = TypeParam;
+    const OutputStageCurve<T> curve{makeQuadraticCurve<T>(OutputStagePositiveCurve),
+                                    makeQuadraticCurve<T>(OutputStageNegativeCurve)};
+    const auto plain = [&curve](T y) {
+        if (y >= T(0)) {
+            return y <= curve.positive.knee ? y : curve.positive.evaluate(y);
+        }
+        return -y <= curve.negative.knee ? y : -curve.negative.evaluate(-y);
+    };
+    constexpr T inf = std::numeric_limits<T>::infinity();
+    std::vector<T> inputs = {T(0), inf, std::numeric_limits<T>::quiet_NaN(), std::numeric_limits<T>::denorm_min(),
+                             std::numeric_limits<T>::max()};
+    for (int k = 0; k <= 400; ++k) {
+        inputs.push_back(T(0.1) * static_cast<T>(k) / T(400));
+    }
+    for (const QuadraticCurve<T, 2>* side : {&curve.positive, &curve.negative}) {
+        for (const T edge : {side->knee, side->thresholds[0], side->thresholds[1]}) {
+            inputs.push_back(edge);
+            inputs.push_back(std::nextafter(edge, -inf));
+            inputs.push_back(std::nextafter(edge, inf));
+        }
+    }
+    const std::size_t count = inputs.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        inputs.push_back(-inputs[i]);
+    }
+    for (const T y : inputs) {
+        EXPECT_EQ(bitsOf(curve.apply(y)), bitsOf(plain(y))) << "at " << y;
+    }
 }
 
 TYPED_TEST(StageModelsTest, RcSectionRunsItsFirstOrderStep)

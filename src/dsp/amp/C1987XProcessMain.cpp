@@ -3,6 +3,7 @@
 
 #include "dsp/amp/IntegratorNetworkPair.h"
 
+#include "dsp/core/FloatBits.h"
 #include "dsp/core/FxFlags.h"
 #include "dsp/core/VectorPath.h"
 #include "params/ChannelMode.h"
@@ -28,14 +29,11 @@ T atLeast(T value, T bound) noexcept
     return value > bound ? value : bound;
 }
 
-// True when a or b is an infinity or not a number: x - x is 0 for every finite x and NaN
-// otherwise, and a NaN survives the sum. The same test as a magnitude above the largest
-// finite value, for both values at once.
+// True when a or b is an infinity or not a number.
 template <typename T>
 bool eitherIsNotFinite(T a, T b) noexcept
 {
-    const T sum = (a - a) + (b - b);
-    return sum != sum;
+    return isNotFinite(a) | isNotFinite(b);
 }
 
 constexpr double kEnvelopeCeiling = 1.7;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "dsp/amp/NetworkGlide.h"
+#include "dsp/core/FloatBits.h"
 
 #include <array>
 #include <cmath>
@@ -27,11 +28,12 @@
 namespace keltor {
 
 // The runaway test of the circuit's networks: a value trips it when its
-// magnitude exceeds the limit or when it is not a finite number.
+// magnitude exceeds the limit or when it is not a finite number. Tested on the
+// value's bits, off the adders the networks' sums keep busy.
 template <typename T>
 bool exceedsLimit(T value, T limit) noexcept
 {
-    return !(std::fabs(value) <= limit);
+    return magnitudeExceeds(value, limit);
 }
 
 template <typename T>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dsp/amp/QuadraticCurve.h"
+#include "dsp/core/FloatBits.h"
 
 namespace keltor {
 
@@ -11,13 +12,17 @@ struct OutputStageCurve {
     QuadraticCurve<T, 2> positive;
     QuadraticCurve<T, 2> negative;
 
+    // The tests are made on y's bits (FloatBits.h), for knees that are numbers >= +0: on
+    // either side |y| <= knee decides, and a NaN, whose magnitude bits lie above every
+    // knee's, takes the negative side's curve.
     T apply(T y) const noexcept
     {
-        if (y >= T(0)) {
-            return y <= positive.knee ? y : positive.evaluate(y);
+        const FloatBitsOf<T> magnitude = magnitudeBits(y);
+        if (isAtLeastZero(y)) {
+            return magnitude <= bitsOf(positive.knee) ? y : positive.evaluateAboveZero(y);
         }
         // -y <= knee exactly when y >= -knee.
-        return y >= negative.negatedKnee ? y : -negative.evaluateNegated(y);
+        return magnitude <= bitsOf(negative.knee) ? y : -negative.evaluateNegatedNotAboveZero(y);
     }
 };
 

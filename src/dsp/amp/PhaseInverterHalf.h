@@ -44,7 +44,7 @@ struct PhaseInverterHalf {
     T gridCurrentOf(T q) const noexcept
     {
         const T saturation = gridCurve.offsets[1];
-        if (__builtin_expect(q >= T(0), NonNegativeLikely)) {
+        if (__builtin_expect(isAtLeastZero(q), NonNegativeLikely)) {
             return q - saturation;
         }
         return -gridLimit.apply(saturation - gridSlope * q);

@@ -4,6 +4,8 @@
 // beyond which the curve holds its saturation level.
 #pragma once
 
+#include "dsp/core/FloatBits.h"
+
 #include <array>
 #include <cstddef>
 
@@ -30,8 +32,8 @@ struct QuadraticCurve {
     std::array<T, Regions> vertices{};      // vertex of each region's parabola
     std::array<T, Regions> curvatures{};
     std::array<T, Regions> offsets{};       // value at each vertex; the last is the saturation level
-    std::array<T, Regions> negatedThresholds{}; // -thresholds, for evaluateNegated (filled with them)
-    T negatedKnee = T(0);                   // -knee, for the output stage's negative side (filled with it)
+    std::array<KeyedBound<T>, Regions> negatedThresholdBounds{}; // -thresholds, for evaluateNegated
+    std::array<FloatBitsOf<T>, Regions> thresholdBits{}; // the thresholds' bits (filled with them)
 
     T saturation() const noexcept { return offsets[Regions - 1]; }
 
@@ -57,17 +59,18 @@ struct QuadraticCurve {
 
     // Q(-s), the same value bit for bit as evaluate(-s) without forming -s: -s < t
     // holds exactly when s > -t, and -s - vertex is -(s + vertex), whose square
-    // (times the curvature) is the same.
+    // (times the curvature) is the same. The region tests are made on s's bits
+    // against the negated thresholds (FloatBits.h).
     T evaluateNegated(T s) const noexcept
     {
-        if (!(s > negatedThresholds[Regions - 1])) {
+        if (!isAbove(s, negatedThresholdBounds[Regions - 1])) {
             return offsets[Regions - 1];
         }
-        if (!(s < negatedThresholds[0])) {
+        if (!isBelow(s, negatedThresholdBounds[0])) {
             return piece<0>(s + vertices[0]);
         }
         if constexpr (Regions == 3) {
-            if (!(s < negatedThresholds[1])) {
+            if (!isBelow(s, negatedThresholdBounds[1])) {
                 return piece<1>(s + vertices[1]);
             }
         }
@@ -78,6 +81,48 @@ struct QuadraticCurve {
     // its threshold, a positive one (the curve is the identity's tangent at 0), so
     // no threshold is read.
     T evaluateNegatedPositive(T s) const noexcept { return piece<0>(s + vertices[0]); }
+
+    // The region tests below are made on the input's bits (FloatBits.h), for thresholds
+    // that are numbers >= +0, as the valve curves' are.
+
+    // Q(v) for v > 0 (a positive number or +infinity), the value of evaluate(v): positive
+    // values order as their bits do.
+    T evaluateAboveZero(T v) const noexcept
+    {
+        const FloatBitsOf<T> bits = bitsOf(v);
+        if (bits >= thresholdBits[Regions - 1]) {
+            return offsets[Regions - 1];
+        }
+        if (bits <= thresholdBits[0]) {
+            return piece<0>(v - vertices[0]);
+        }
+        if constexpr (Regions == 3) {
+            if (bits <= thresholdBits[1]) {
+                return piece<1>(v - vertices[1]);
+            }
+        }
+        return piece<Regions - 1>(v - vertices[Regions - 1]);
+    }
+
+    // Q(-s) for s not above zero (a zero, a negative number, -infinity or a NaN), the value
+    // of evaluateNegated(s): for such s, s > -t holds exactly when |s| < t, and a NaN's
+    // magnitude bits lie above every threshold's, so it gives the saturation level.
+    T evaluateNegatedNotAboveZero(T s) const noexcept
+    {
+        const FloatBitsOf<T> magnitude = magnitudeBits(s);
+        if (magnitude >= thresholdBits[Regions - 1]) {
+            return offsets[Regions - 1];
+        }
+        if (magnitude <= thresholdBits[0]) {
+            return piece<0>(s + vertices[0]);
+        }
+        if constexpr (Regions == 3) {
+            if (magnitude <= thresholdBits[1]) {
+                return piece<1>(s + vertices[1]);
+            }
+        }
+        return piece<Regions - 1>(s + vertices[Regions - 1]);
+    }
 
 private:
     // Region I's parabola at distance d from its vertex (d or -d give the same value).
@@ -94,7 +139,6 @@ constexpr QuadraticCurve<T, Regions> makeQuadraticCurve(const QuadraticCurveCons
 {
     QuadraticCurve<T, Regions> curve{};
     curve.knee = static_cast<T>(c.knee);
-    curve.negatedKnee = -curve.knee;
     for (std::size_t i = 0; i < 2 * Regions; ++i) {
         curve.design[i] = static_cast<T>(c.design[i]);
     }
@@ -103,7 +147,8 @@ constexpr QuadraticCurve<T, Regions> makeQuadraticCurve(const QuadraticCurveCons
         curve.vertices[i] = static_cast<T>(c.vertices[i]);
         curve.curvatures[i] = static_cast<T>(c.curvatures[i]);
         curve.offsets[i] = static_cast<T>(c.offsets[i]);
-        curve.negatedThresholds[i] = -curve.thresholds[i];
+        curve.negatedThresholdBounds[i] = KeyedBound<T>(-curve.thresholds[i]);
+        curve.thresholdBits[i] = bitsOf(curve.thresholds[i]);
     }
     return curve;
 }

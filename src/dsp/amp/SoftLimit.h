@@ -3,6 +3,8 @@
 // at the limit. Used by the tone-stack driver clip and the phase-inverter grid.
 #pragma once
 
+#include "dsp/core/FloatBits.h"
+
 namespace keltor {
 
 template <typename T>
@@ -41,18 +43,18 @@ struct MirroredSoftLimit {
 
     T apply(T y) const noexcept
     {
-        if (y >= negatedKnee) {
+        if (isAtLeast(y, negatedKnee)) {
             return y;
         }
-        if (!(y > negatedLimit)) {
+        if (!isAbove(y, negatedLimit)) {
             return negatedLevel;
         }
         const T d = y + center;
         return -(level - d * d * curvature);
     }
 
-    T negatedKnee;
-    T negatedLimit;
+    KeyedBound<T> negatedKnee; // tested on y's bits (FloatBits.h)
+    KeyedBound<T> negatedLimit;
     T negatedLevel;
     T level;
     T curvature;

@@ -64,7 +64,7 @@ struct TriodeStage {
     T gridCurrentOf(T q) const noexcept
     {
         const T saturation = gridCurve.offsets[2];
-        if (__builtin_expect(q >= T(0), NonNegativeLikely)) {
+        if (__builtin_expect(isAtLeastZero(q), NonNegativeLikely)) {
             return q - saturation;
         }
         const T branch = gridSlope * q - saturation;
