@@ -176,14 +176,18 @@ int32_t CabinetSimulator<T>::runBands(T* buffer, int32_t n) noexcept
     }
     fullRate.process(full, n, 1);
 
-    // Low band, down: low-pass, then keep the samples on the eighth-rate grid.
+    // Low band, down: low-pass, then keep the samples on the eighth-rate grid. Each chain
+    // of sections runs on a copy in locals, so that its states stay in registers over the
+    // block instead of going through memory every sample.
+    std::array<BiquadSection<T>, 4> down{sections[0], sections[1], sections[2], sections[3]};
     for (int32_t i = 0; i < n; ++i) {
         T x = buffer[i];
-        for (std::size_t k = 0; k < 4; ++k) {
-            x = sections[k].process(x);
+        for (BiquadSection<T>& section : down) {
+            x = section.process(x);
         }
         buffer[i] = x;
     }
+    std::copy(down.begin(), down.end(), sections.begin());
     const int32_t phase = eighthRate.phase;
     const int32_t first = phase == 0 ? 0 : kDecimation - phase;
     const int32_t kept = n > first ? (n - first + kDecimation - 1) / kDecimation : 0;
@@ -203,13 +207,15 @@ int32_t CabinetSimulator<T>::runBands(T* buffer, int32_t n) noexcept
     eighthRate.phase = (phase + n) % kDecimation;
 
     // Low band, up, and the sum of both bands.
+    std::array<BiquadSection<T>, 4> up{sections[4], sections[5], sections[6], sections[7]};
     for (int32_t i = 0; i < n; ++i) {
         T x = buffer[i];
-        for (std::size_t k = 4; k < 8; ++k) {
-            x = sections[k].process(x);
+        for (BiquadSection<T>& section : up) {
+            x = section.process(x);
         }
         buffer[i] = x + full[i];
     }
+    std::copy(up.begin(), up.end(), sections.begin() + 4);
     return kept;
 }
 
