@@ -1,3 +1,4 @@
+#include "dsp/amp/IntegratorNetworkAtRest.h"
 #include "dsp/amp/IntegratorNetworkPair.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,58 @@ TYPED_TEST(IntegratorNetworkPairTest, RunawayInEitherLaneTrips)
     }
     const std::array<Network, 2> quiet;
     EXPECT_FALSE((IntegratorNetworkPair<T, 10, 5>(quiet[0], quiet[1]).firstStateRunsAway()));
+}
+
+// A network with a design and history of its own, one copy stepped in place and one through a
+// resting copy made from it: every output, runaway test and, written back, every state has
+// the same bits, for a one-output and a two-output network.
+TYPED_TEST(IntegratorNetworkPairTest, TheRestingCopyStepsTheNetworkBitForBit)
+{
+    using T = TypeParam;
+    const auto input = [](int n) { return static_cast<T>(0.3 * std::sin(0.013 * n) + 1e-3 * std::cos(1.7 * n)); };
+    const auto designed = []<typename Network, std::size_t N>(Network& network, const std::array<double, N>& design) {
+        std::array<T, N> lanes{};
+        for (std::size_t i = 0; i < N; ++i) {
+            lanes[i] = static_cast<T>(design[i]);
+        }
+        network.coefficients.setTargets(lanes);
+        network.reset();
+        for (std::size_t i = 0; i < network.states.size(); ++i) {
+            network.states[i] = static_cast<T>(0.01 * static_cast<double>(i + 1));
+        }
+    };
+    const auto expectSameStates = [](const auto& a, const auto& b) {
+        for (std::size_t i = 0; i < a.states.size(); ++i) {
+            EXPECT_TRUE(sameBits(a.states[i], b.states[i])) << "state " << i;
+        }
+    };
+
+    IntegratorNetwork<T, 9, 4> inPlace;
+    designed(inPlace, std::array<double, 9>{-0.0123, 0.731, 0.0419, 0.266, 0.91, -0.37, 0.0021, 1.7, -0.052});
+    ASSERT_TRUE(inPlace.isAtRest());
+    IntegratorNetwork<T, 9, 4> copied = inPlace;
+    IntegratorNetworkAtRest<T, 9, 4> resting(copied);
+    for (int n = 0; n < 2000; ++n) {
+        const T y = inPlace.process(input(n));
+        ASSERT_TRUE(sameBits(y, resting.process(input(n)))) << "sample " << n;
+        ASSERT_EQ(inPlace.firstStateRunsAway(), resting.firstStateRunsAway());
+    }
+    resting.storeStates(copied);
+    expectSameStates(inPlace, copied);
+
+    IntegratorNetwork<T, 12, 4, 2> pairInPlace;
+    designed(pairInPlace,
+             std::array<double, 12>{-0.41, 0.0093, 0.5123, 0.177, -1.3, 0.44, 0.0311, -0.0062, 2.9, 0.8, -0.25, 0.013});
+    ASSERT_TRUE(pairInPlace.isAtRest());
+    IntegratorNetwork<T, 12, 4, 2> pairCopied = pairInPlace;
+    IntegratorNetworkAtRest<T, 12, 4, 2> pairResting(pairCopied);
+    for (int n = 0; n < 2000; ++n) {
+        const NetworkPair<T> y = pairInPlace.processPair(input(n));
+        const NetworkPair<T> r = pairResting.processPair(input(n));
+        ASSERT_TRUE(sameBits(y.first, r.first) && sameBits(y.second, r.second)) << "sample " << n;
+    }
+    pairResting.storeStates(pairCopied);
+    expectSameStates(pairInPlace, pairCopied);
 }
 
 } // namespace

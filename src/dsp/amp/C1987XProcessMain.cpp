@@ -1,6 +1,7 @@
 // The per-sample circuit at the oversampled rate.
 #include "dsp/amp/C1987X.h"
 
+#include "dsp/amp/IntegratorNetworkAtRest.h"
 #include "dsp/amp/IntegratorNetworkPair.h"
 
 #include "dsp/core/FloatBits.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace keltor {
 
@@ -91,6 +93,12 @@ inline void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& ove
     // So do Jump's two volume networks.
     const bool jump = static_cast<ChannelMode>(chMode) == ChannelMode::Jump;
     IntegratorNetworkPair<T, 10, 5> jumpVolumePair(ch1VolumeBank, jumpVolumeBank);
+    // At rest the networks every mode runs step from local copies, whose states stay in
+    // registers; while anything moves they step in place. (Copies of the mode's own networks
+    // too left the loop short of registers and slowed it down.)
+    BlockNetwork<Moving, decltype(toneStackBank)> toneStack(toneStackBank);
+    BlockNetwork<Moving, decltype(powerAmpLoopBank)> powerAmpLoop(powerAmpLoopBank);
+    BlockNetwork<Moving, decltype(speakerLoadBank)> speakerLoad(speakerLoadBank);
     // The driver clip works on the negated valve output.
     const MirroredSoftLimit<T> driverClip(toneStackDriverClip);
     // The 11 kHz high-pass and the 1.8 kHz low-pass take the same input: a pair.
@@ -169,12 +177,12 @@ inline void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& ove
 
         const T y3 = stage3.template processWithOffset<Moving>(m);
         const T clipped = driverClip.apply(y3);
-        const T t = runStateTested(toneStackBank, clipped);
+        const T t = runStateTested(toneStack, clipped);
 
         T loop1;
         T loop2;
         if (!overload) {
-            const NetworkPair<T> loop = powerAmpLoopBank.template processPair<Moving>(t);
+            const NetworkPair<T> loop = powerAmpLoop.template processPair<Moving>(t);
             loop1 = loop.first;
             loop2 = loop.second;
             overload = exceedsLimit(loop2, outputLimit);
@@ -208,7 +216,7 @@ inline void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& ove
 
         T s = o;
         if (!overload) {
-            s = speakerLoadBank.template process<Moving>(o);
+            s = speakerLoad.template process<Moving>(o);
             overload = exceedsLimit(s, outputLimit);
         }
 
@@ -227,6 +235,9 @@ inline void C1987X<T>::runCircuit(T* __restrict buffer, int32_t count, bool& ove
     presenceSplit.storeStates(highpass11k, lowpass1k8);
     overloadOut = overload;
     if constexpr (!Moving) {
+        toneStack.storeStates(toneStackBank);
+        powerAmpLoop.storeStates(powerAmpLoopBank);
+        speakerLoad.storeStates(speakerLoadBank);
         ppiPair.storeStates(ppiBanks[0], ppiBanks[1]);
         if (jump) {
             jumpVolumePair.storeStates(ch1VolumeBank, jumpVolumeBank);

@@ -97,16 +97,21 @@ struct IntegratorNetwork {
                 carryStatesOver();
             }
         }
-        const auto& c = coefficients.current;
+        return stepStates(coefficients.current, states, x);
+    }
+
+    // The state update for lanes c on states s; returns the feedback sum u.
+    static T stepStates(const std::array<T, N>& c, std::array<T, Order>& s, T x) noexcept
+    {
         for (std::size_t i = Order - 1; i >= 1; --i) {
-            states[i] = states[i] + c[i] * states[i - 1];
+            s[i] = s[i] + c[i] * s[i - 1];
         }
-        T feedback = states[0];
+        T feedback = s[0];
         for (std::size_t i = 1; i < Order; ++i) {
-            feedback = feedback + states[i];
+            feedback = feedback + s[i];
         }
         const T u = x + feedback;
-        states[0] = states[0] + c[0] * u;
+        s[0] = s[0] + c[0] * u;
         return u;
     }
 
@@ -142,14 +147,20 @@ struct IntegratorNetwork {
     template <std::size_t Taps>
     T tapSum(std::size_t first, T u) const noexcept
     {
-        const auto& c = coefficients.current;
+        return tapSumOf<Taps>(coefficients.current, states, first, u);
+    }
+
+    // The same for lanes c and states s.
+    template <std::size_t Taps>
+    static T tapSumOf(const std::array<T, N>& c, const std::array<T, Order>& s, std::size_t first, T u) noexcept
+    {
         T settled = T(0);
         for (std::size_t j = 2; j < Taps; ++j) {
-            settled = settled + c[first + j] * states[j - 1];
+            settled = settled + c[first + j] * s[j - 1];
         }
         T y = c[first] * u;
         if constexpr (Taps > 1) {
-            y = y + c[first + 1] * states[0];
+            y = y + c[first + 1] * s[0];
         }
         return y + settled;
     }
