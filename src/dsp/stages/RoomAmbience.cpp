@@ -187,16 +187,16 @@ std::array<T, RoomAmbience<T>::kCombCount> RoomAmbience<T>::runCombs(T x) noexce
 }
 
 template <typename T>
-void RoomAmbience<T>::runAllpassPairs(T& left, T& right) noexcept
+inline void RoomAmbience<T>::runAllpassPairs(AllpassBlock& block, T& left, T& right) noexcept
 {
-    level.advance();
-    const T lambda = level.current;
-    const T gain = allpassLine.fadeInGain(allpassReach);
+    block.level.advance();
+    const T lambda = block.level.current;
+    const T gain = block.line.fadeInGain(block.reach);
     std::array<T, kAllpassCount> r{};
     for (std::size_t k = 0; k < kAllpassCount; ++k) {
-        r[k] = gain * allpassLine.read(static_cast<uint32_t>(allpassLengths[k]), k);
+        r[k] = gain * block.line.read(block.delays[k], k);
     }
-    const std::array<T, kAllpassCount>& g = allpassCoefficients;
+    const std::array<T, kAllpassCount>& g = block.coefficients;
     std::array<T, kAllpassCount> u{};
     u[0] = left + g[0] * r[0];
     u[1] = (r[0] - g[0] * u[0]) + g[1] * r[1];
@@ -204,7 +204,7 @@ void RoomAmbience<T>::runAllpassPairs(T& left, T& right) noexcept
     u[2] = right + g[2] * r[2];
     u[3] = (r[2] - g[2] * u[2]) + g[3] * r[3];
     right = r[3] - g[3] * u[3];
-    allpassLine.write(u.data());
+    block.line.write(u.data());
     left *= lambda;
     right *= lambda;
 }
@@ -254,12 +254,20 @@ bool RoomAmbience<T>::processStereo(T* left, T* right, const T* input, int32_t c
     for (std::size_t k = 0; k < kCombCount; ++k) {
         delays[k] = static_cast<uint32_t>(combLengths[k]);
     }
+    // The rings' positions, the level ramp and the allpass coefficients are copied for the
+    // block too: the writes to the outputs and the rings then leave them in registers.
+    typename DelayLine<T, kCombCount>::Cursor combs = combLine.cursor();
+    const T reach = combReach;
+    AllpassBlock allpasses{allpassLine.cursor(), level, {}, allpassCoefficients, allpassReach};
+    for (std::size_t k = 0; k < kAllpassCount; ++k) {
+        allpasses.delays[k] = static_cast<uint32_t>(allpassLengths[k]);
+    }
     for (int32_t i = 0; i < count; ++i) {
         const T x = finiteOrZero(input[i]);
-        const T gain = combLine.fadeInGain(combReach);
+        const T gain = combs.fadeInGain(reach);
         std::array<T, kCombCount> read{};
         for (std::size_t k = 0; k < kCombCount; ++k) {
-            read[k] = gain * combLine.read(delays[k], k);
+            read[k] = gain * combs.read(delays[k], k);
         }
         std::array<T, kCombCount> frame{};
         std::array<T, kCombCount> y{};
@@ -272,16 +280,19 @@ bool RoomAmbience<T>::processStereo(T* left, T* right, const T* input, int32_t c
             storeLanes(frame.data() + h * kHalf, fed);
             storeLanes(y.data() + h * kHalf, out);
         }
-        combLine.write(frame.data());
+        combs.write(frame.data());
         T l = y[0] + y[1] + y[2] + y[3];
         T r = y[4] + y[5] + y[6] + y[7];
-        runAllpassPairs(l, r);
+        runAllpassPairs(allpasses, l, r);
         left[i] += l;
         right[i] += r;
     }
     for (std::size_t h = 0; h < 2; ++h) {
         storeLanes(combDamping.state.data() + h * kHalf, state[h]);
     }
+    combLine.store(combs);
+    allpassLine.store(allpasses.line);
+    level = allpasses.level;
     return finishBlock(quiet, count, inputSilent);
 }
 

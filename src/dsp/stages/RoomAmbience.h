@@ -81,11 +81,22 @@ private:
         std::array<T, kCombCount> state{};
     };
 
+    // What the stereo allpasses use over one block, held in locals (see processStereo).
+    struct AllpassBlock {
+        typename DelayLine<T, kAllpassCount>::Cursor line;
+        OneLaneRamp<T> level;
+        std::array<uint32_t, kAllpassCount> delays;
+        std::array<T, kAllpassCount> coefficients;
+        T reach;
+    };
+
     void setupCombs(T fs);
     void setupAllpasses(T fs);
     void resetLines() noexcept;
     std::array<T, kCombCount> runCombs(T x) noexcept;
-    void runAllpassPairs(T& left, T& right) noexcept;
+    // One sample of allpasses 0 and 1 on left and 2 and 3 on right, times the level. Inlined
+    // into the block loop, whose vector states a call would push out of the registers.
+    [[gnu::always_inline]] static void runAllpassPairs(AllpassBlock& block, T& left, T& right) noexcept;
     T runAllpassChain(T sum) noexcept;
     // Silence bookkeeping shared by both outputs.
     bool finishBlock(bool quiet, int32_t count, bool inputSilent) noexcept;
