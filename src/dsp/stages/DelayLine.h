@@ -112,6 +112,7 @@ public:
         fillCount = moved.fillCount;
     }
 
+    // One sample at a time on the line itself, through a cursor made and stored each call.
     T read(uint32_t delay, std::size_t k) const noexcept { return cursor().read(delay, k); }
 
     T fadeInGain(T m) const noexcept { return cursor().fadeInGain(m); }
