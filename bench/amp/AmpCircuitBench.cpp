@@ -2,6 +2,8 @@
 //
 // processMain: nanoseconds per oversampled sample, per channel mode, float and double;
 // at rest, and with a knob turned every block so that the mode's networks always glide.
+// processPost: nanoseconds per sample of the tone shelves and output gain, at rest and
+// gliding.
 // Rebuild: the circuit group pushed again and settle, from the constructor's operating
 // point (the dearest start), at every main rate. The budget is one 64-sample block at
 // 48 kHz, 1.33 ms.
@@ -136,6 +138,41 @@ void processMainWhileTurning(benchmark::State& state)
     });
 }
 
+// processPost (the Low and High shelves, then the output gain) on 256-sample blocks at
+// 48 kHz. range(0) = 0: everything at rest; 1: Low and High turned every block, so that
+// the shelves glide over the first 96 samples of each block and rest for the others.
+template <typename T>
+void processPost(benchmark::State& state)
+{
+    const FlushDenormals flush;
+    AmpBenchRig<T> rig(192000);
+    rig.amp.snapAll(PostDomain);
+    const bool turning = state.range(0) != 0;
+    constexpr int32_t blockSize = 256;
+    std::vector<T> input(blockSize);
+    for (int32_t i = 0; i < blockSize; ++i) {
+        input[static_cast<std::size_t>(i)] = static_cast<T>(0.3 * std::sin(2.0 * std::numbers::pi * 220.0 * i / 48000.0));
+    }
+    std::vector<T> block(blockSize);
+    bool up = false;
+    for (auto _ : state) {
+        if (turning) {
+            up = !up;
+            rig.values[Low] = up ? 6.0 : 5.0;
+            rig.values[High] = up ? 8.0 : 7.0;
+            rig.amp.setParameter(Low, PostDomain);
+            rig.amp.setParameter(High, PostDomain);
+        }
+        block = input;
+        rig.amp.processPost(block.data(), blockSize);
+        benchmark::DoNotOptimize(block.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * blockSize);
+    state.counters["ns/sample"] = benchmark::Counter(static_cast<double>(state.iterations() * blockSize),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 template <typename T>
 void circuitRebuild(benchmark::State& state)
 {
@@ -195,6 +232,8 @@ BENCHMARK_TEMPLATE(processMainPerMode, float)->Apply(modeArguments);
 BENCHMARK_TEMPLATE(processMainPerMode, double)->Apply(modeArguments);
 BENCHMARK_TEMPLATE(processMainWhileTurning, float)->Apply(modeArguments);
 BENCHMARK_TEMPLATE(processMainWhileTurning, double)->Apply(modeArguments);
+BENCHMARK_TEMPLATE(processPost, float)->ArgName("turning")->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(processPost, double)->ArgName("turning")->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(circuitRebuild, float)->Apply(rateArguments)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(circuitRebuild, double)->Apply(rateArguments)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(mainRateSetUp, float)->Apply(rateOnlyArguments)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -99,6 +100,9 @@ void room(benchmark::State& state)
         if (stereo) {
             r.processStereo(left.data(), right.data(), x.data(), block, false);
         } else {
+            // The mono output adds to its input: start every block from the signal, or the
+            // block would grow from round to round until its values were no longer numbers.
+            std::copy(x.begin(), x.end(), left.begin());
             r.processMono(left.data(), block, false);
         }
         benchmark::DoNotOptimize(left.data());

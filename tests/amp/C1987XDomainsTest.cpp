@@ -214,6 +214,56 @@ TYPED_TEST(C1987XDomainsTest, PostStageRunsLowThenHighThenTheOutputGain)
     EXPECT_EQ(block, expected);
 }
 
+// Shelves and output gain gliding together, the stream cut so that glides start in one
+// block and end inside another: every sample and the kept states match sections and a ramp
+// stepped one sample at a time.
+TYPED_TEST(C1987XDomainsTest, PostStageGlidesAcrossBlocksLikeItsSectionsSteppedSampleBySample)
+{
+    using T = TypeParam;
+    AmpRig<T> rig(96000, 48000);
+    rig.bringUp();
+    C1987X<T>& amp = rig.amp;
+    amp.snapAll(PostDomain);
+    amp.outputRamp.setLength(T(150));
+    amp.outputRamp.setTarget(T(0.7));
+    amp.shelfBanks.low.bank.setTargets(std::array<T, 4>{T(0.05), T(1.2), T(0.8), T(0.1)});
+    amp.shelfBanks.high.bank.setTargets(std::array<T, 4>{T(0.3), T(1.4), T(-0.5), T(-0.2)});
+    ASSERT_TRUE(amp.shelfBanks.low.bank.isBusy());
+    ASSERT_EQ(amp.shelfBanks.low.bank.length[0], 96);
+    auto low = amp.shelfBanks.low;
+    auto high = amp.shelfBanks.high;
+    auto output = amp.outputRamp;
+    std::vector<T> stream(400);
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        stream[i] = static_cast<T>(std::sin(0.3 * static_cast<double>(i)));
+    }
+    std::vector<T> expected(stream.size());
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        output.advance();
+        low.bank.advance();
+        const T x = low.step(stream[i]);
+        high.bank.advance();
+        expected[i] = high.step(x) * output.current;
+    }
+    std::vector<T> block = stream;
+    std::size_t done = 0;
+    for (const std::size_t length : {37, 1, 64, 60, 238}) { // glides end at 96 and 150
+        amp.processPost(block.data() + done, static_cast<int32_t>(length));
+        done += length;
+    }
+    ASSERT_EQ(done, block.size());
+    EXPECT_EQ(block, expected);
+    EXPECT_FALSE(amp.outputRamp.busy);
+    EXPECT_EQ(amp.outputRamp.current, T(0.7));
+    EXPECT_FALSE(amp.shelfBanks.high.bank.isBusy());
+    EXPECT_EQ(amp.shelfBanks.low.bank.current, low.bank.current);
+    EXPECT_EQ(amp.shelfBanks.low.bandState, low.bandState);
+    EXPECT_EQ(amp.shelfBanks.low.lowState, low.lowState);
+    EXPECT_EQ(amp.shelfBanks.low.previousInput, low.previousInput);
+    EXPECT_EQ(amp.shelfBanks.high.bandState, high.bandState);
+    EXPECT_EQ(amp.shelfBanks.high.lowState, high.lowState);
+}
+
 // A note, then the same note after a loud passage, its silent tail and a main-domain clear:
 // the clear leaves the circuit where set-up and settle left it, so the two outputs are the
 // same bits, in every channel mode.

@@ -299,6 +299,52 @@ TYPED_TEST(RoomAmbienceTest, MonoAddsHalfOfTheSeriesAllpassesOnAllCombs)
     expectSamples(added, expected, "mono");
 }
 
+// Comb damping, ring positions, fill counters and the level ramp carry over from block to
+// block: cuts through the fade-ins and through a level glide (also one that ends inside a
+// block) give the bits of the uncut stream, for the stereo and the mono output.
+TYPED_TEST(RoomAmbienceTest, CutIntoBlocksGivesTheBitsOfLongBlocks)
+{
+    using T = TypeParam;
+    const auto in = noise<T>(6000, 3U);
+    const std::size_t glideStart = 2500; // the level moves over 96 samples from here
+    for (const bool stereo : {true, false}) {
+        auto runCuts = [&](RoomAmbience<T>& room, const std::vector<std::size_t>& cuts) {
+            typename RoomAmbienceTest<T>::Stereo out;
+            std::size_t done = 0;
+            for (const std::size_t end : cuts) {
+                if (done == glideStart) {
+                    room.setLevel(T(0.3));
+                }
+                const std::vector<T> part(in.begin() + static_cast<std::ptrdiff_t>(done),
+                                          in.begin() + static_cast<std::ptrdiff_t>(end));
+                if (stereo) {
+                    const auto added = this->runStereo(room, part);
+                    out.left.insert(out.left.end(), added.left.begin(), added.left.end());
+                    out.right.insert(out.right.end(), added.right.begin(), added.right.end());
+                } else {
+                    std::vector<T> block = part;
+                    room.processMono(block.data(), static_cast<int32_t>(block.size()), false);
+                    out.left.insert(out.left.end(), block.begin(), block.end());
+                }
+                done = end;
+            }
+            return out;
+        };
+        auto whole = this->makeRoom(48000.0, 10.0);
+        const auto expected = runCuts(whole, {glideStart, in.size()});
+        auto cut = this->makeRoom(48000.0, 10.0);
+        const auto out = runCuts(cut, {1, 200, 333, 1900, 1914, 2000, 2500, 2501, 2550, 2590, 2700, 4000, 4001, 6000});
+        EXPECT_EQ(out.left, expected.left) << stereo;
+        EXPECT_EQ(out.right, expected.right) << stereo;
+        EXPECT_FALSE(cut.getLevel().busy) << stereo;
+        EXPECT_EQ(cut.getLevel().current, whole.getLevel().current) << stereo;
+        EXPECT_EQ(cut.getCombLine().writeIndex, whole.getCombLine().writeIndex) << stereo;
+        EXPECT_EQ(cut.getCombLine().fillCount, whole.getCombLine().fillCount) << stereo;
+        EXPECT_EQ(cut.getAllpassLine().writeIndex, whole.getAllpassLine().writeIndex) << stereo;
+        EXPECT_EQ(cut.getAllpassLine().fillCount, whole.getAllpassLine().fillCount) << stereo;
+    }
+}
+
 TYPED_TEST(RoomAmbienceTest, RateChangeKeepingTheRingKeepsTheArrays)
 {
     using T = TypeParam;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -150,6 +151,33 @@ TYPED_TEST(StereoSpreadTest, RingsOutThenCopiesTheMonoSignal)
     copy.right.assign(64, T(0));
     EXPECT_FALSE(spread.process(copy.right.data(), copy.left.data(), 64, false));
     EXPECT_EQ(copy.right, in);
+}
+
+// Filter memories, ring position and fill counter carry over from block to block: any cut
+// of the stream, also through the fade-in, gives the bits of one long block.
+TYPED_TEST(StereoSpreadTest, CutIntoBlocksGivesTheBitsOfOneBlock)
+{
+    using T = TypeParam;
+    const auto in = noise<T>(3000, 7U);
+    auto whole = this->makeSpread(48000.0);
+    const auto expected = this->run(whole, in);
+    auto cut = this->makeSpread(48000.0);
+    std::vector<T> left;
+    std::vector<T> right;
+    const std::size_t lengths[] = {1, 300, 7, 213, 64, 1, 1000, 521};
+    std::size_t done = 0;
+    for (std::size_t k = 0; done < in.size(); ++k) {
+        const std::size_t n = std::min(lengths[k % std::size(lengths)], in.size() - done);
+        const auto out = this->run(cut, std::vector<T>(in.begin() + static_cast<std::ptrdiff_t>(done),
+                                                       in.begin() + static_cast<std::ptrdiff_t>(done + n)));
+        left.insert(left.end(), out.left.begin(), out.left.end());
+        right.insert(right.end(), out.right.begin(), out.right.end());
+        done += n;
+    }
+    EXPECT_EQ(left, expected.left);
+    EXPECT_EQ(right, expected.right);
+    EXPECT_EQ(cut.getLine().writeIndex, whole.getLine().writeIndex);
+    EXPECT_EQ(cut.getLine().fillCount, whole.getLine().fillCount);
 }
 
 TYPED_TEST(StereoSpreadTest, RateChangeKeepingTheRingLengthKeepsTheArray)

@@ -165,14 +165,21 @@ void C1987X<T>::processPre(T* buffer, int32_t count) noexcept
 template <typename T>
 void C1987X<T>::processPost(T* buffer, int32_t count) noexcept
 {
+    // The shelves and the output ramp are copied for the block and put back after it: the
+    // writes to the buffer then leave their states in registers.
+    LowShelfSection<T> low = shelfBanks.low;
+    HighShelfSection<T> high = shelfBanks.high;
+    OneLaneRamp<T> output = outputRamp;
     for (int32_t i = 0; i < count; ++i) {
-        outputRamp.advance();
-        shelfBanks.low.bank.advance();
-        const T low = shelfBanks.low.step(buffer[i]);
-        shelfBanks.high.bank.advance();
-        const T high = shelfBanks.high.step(low);
-        buffer[i] = high * outputRamp.current;
+        output.advance();
+        low.bank.advance();
+        const T x = low.step(buffer[i]);
+        high.bank.advance();
+        buffer[i] = high.step(x) * output.current;
     }
+    shelfBanks.low = low;
+    shelfBanks.high = high;
+    outputRamp = output;
 }
 
 template <typename T>

@@ -35,37 +35,101 @@ public:
         maxReadDelay = T(0);
     }
 
-    // The value of line k written `delay` samples ago (delay 1 is the last one written).
-    T read(uint32_t delay, std::size_t k) const noexcept
-    {
-        return buffer[static_cast<std::size_t>((writeIndex + delay) & mask) * N + k];
-    }
-
-    // Gain of everything read this sample, with m the largest delay the owner reads: 0 until
-    // every tap reads data written since the last reset, then a linear rise over 2 ms.
-    T fadeInGain(T m) const noexcept
-    {
-        if (fillCount >= fadeInLength + m) {
-            return T(1);
+    // The ring's moving parts copied out for a block of samples. A loop that also writes
+    // through other pointers keeps the copy's index and fill counter in registers, where
+    // the members would be stored and reloaded every sample (the compiler cannot rule out
+    // that those writes reach them); store() puts them back after the loop.
+    class Cursor {
+    public:
+        Cursor(T* data, uint32_t ringMask, uint32_t index, T fill, T cap, T fadeLength, T fadeInverse) noexcept
+            : buffer(data), mask(ringMask), writeIndex(index), fillCount(fill), fillCap(cap), fadeInLength(fadeLength),
+              fadeInInverse(fadeInverse)
+        {
         }
-        return fillCount > m ? (fillCount - m) * fadeInInverse : T(0);
+
+        // The value of line k written `delay` samples ago (delay 1 is the last one written).
+        T read(uint32_t delay, std::size_t k) const noexcept
+        {
+            return buffer[static_cast<std::size_t>((writeIndex + delay) & mask) * N + k];
+        }
+
+        // Gain of everything read this sample, with m the largest delay the owner reads: 0
+        // until every tap reads data written since the last reset, then a linear rise over 2 ms.
+        T fadeInGain(T m) const noexcept
+        {
+            if (fillCount >= fadeInLength + m) {
+                return T(1);
+            }
+            return fillCount > m ? (fillCount - m) * fadeInInverse : T(0);
+        }
+
+        // Writes one value per line and moves on by one sample.
+        void write(const T* frame) noexcept
+        {
+            T* target = buffer + static_cast<std::size_t>(writeIndex) * N;
+            for (std::size_t k = 0; k < N; ++k) {
+                target[k] = frame[k];
+            }
+            advance();
+        }
+
+        void write(T value) noexcept
+            requires(N == 1)
+        {
+            buffer[writeIndex] = value;
+            advance();
+        }
+
+    private:
+        friend class DelayLine;
+
+        void advance() noexcept
+        {
+            writeIndex = (writeIndex - 1U) & mask;
+            if (fillCount < fillCap) {
+                fillCount += T(1);
+            }
+        }
+
+        T* buffer;
+        uint32_t mask;
+        uint32_t writeIndex;
+        T fillCount;
+        T fillCap;
+        T fadeInLength;
+        T fadeInInverse;
+    };
+
+    Cursor cursor() const noexcept
+    {
+        return Cursor(buffer.get(), mask, writeIndex, fillCount, fillCap, fadeInLength, fadeInInverse);
     }
 
-    // Writes one value per line and moves on by one sample.
+    // Takes back the index and fill counter of a cursor made from this line.
+    void store(const Cursor& moved) noexcept
+    {
+        writeIndex = moved.writeIndex;
+        fillCount = moved.fillCount;
+    }
+
+    // One sample at a time on the line itself, through a cursor made and stored each call.
+    T read(uint32_t delay, std::size_t k) const noexcept { return cursor().read(delay, k); }
+
+    T fadeInGain(T m) const noexcept { return cursor().fadeInGain(m); }
+
     void write(const T* frame) noexcept
     {
-        T* target = buffer.get() + static_cast<std::size_t>(writeIndex) * N;
-        for (std::size_t k = 0; k < N; ++k) {
-            target[k] = frame[k];
-        }
-        advance();
+        Cursor moved = cursor();
+        moved.write(frame);
+        store(moved);
     }
 
     void write(T value) noexcept
         requires(N == 1)
     {
-        buffer[writeIndex] = value;
-        advance();
+        Cursor moved = cursor();
+        moved.write(value);
+        store(moved);
     }
 
     T maxDelaySeconds;
@@ -81,15 +145,6 @@ public:
     uint64_t bufferLength = 0; // L × N values
     uint64_t length = 0;       // L
     uint64_t allocatedLength = 0;
-
-private:
-    void advance() noexcept
-    {
-        writeIndex = (writeIndex - 1U) & mask;
-        if (fillCount < fillCap) {
-            fillCount += T(1);
-        }
-    }
 };
 
 } // namespace keltor

@@ -171,32 +171,80 @@ void RoomAmbience<T>::resetLines() noexcept
 }
 
 template <typename T>
-std::array<T, RoomAmbience<T>::kCombCount> RoomAmbience<T>::runCombs(T x) noexcept
+inline typename RoomAmbience<T>::CombBlock RoomAmbience<T>::loadCombs() const noexcept
 {
-    const T gain = combLine.fadeInGain(combReach);
-    std::array<T, kCombCount> y{};
-    std::array<T, kCombCount> frame{};
-    for (std::size_t k = 0; k < kCombCount; ++k) {
-        const T r = gain * combLine.read(static_cast<uint32_t>(combLengths[k]), k);
-        y[k] = combDamping.b0[k] * r + combDamping.state[k];
-        combDamping.state[k] = combDamping.b1[k] * r + combDamping.feedback[k] * y[k];
-        frame[k] = x + combFeedback[k] * y[k];
+    CombBlock block{combLine.cursor(), {}, {}, {}, {}, {}, {}, combReach};
+    for (std::size_t h = 0; h < 2; ++h) {
+        loadLanes(block.b0[h], combDamping.b0.data() + h * kHalf);
+        loadLanes(block.b1[h], combDamping.b1.data() + h * kHalf);
+        loadLanes(block.feedback[h], combDamping.feedback.data() + h * kHalf);
+        loadLanes(block.state[h], combDamping.state.data() + h * kHalf);
+        loadLanes(block.loopGain[h], combFeedback.data() + h * kHalf);
     }
-    combLine.write(frame.data());
-    return y;
+    for (std::size_t k = 0; k < kCombCount; ++k) {
+        block.delays[k] = static_cast<uint32_t>(combLengths[k]);
+    }
+    return block;
 }
 
 template <typename T>
-void RoomAmbience<T>::runAllpassPairs(T& left, T& right) noexcept
+inline void RoomAmbience<T>::storeCombs(const CombBlock& block) noexcept
 {
-    level.advance();
-    const T lambda = level.current;
-    const T gain = allpassLine.fadeInGain(allpassReach);
+    for (std::size_t h = 0; h < 2; ++h) {
+        storeLanes(combDamping.state.data() + h * kHalf, block.state[h]);
+    }
+    combLine.store(block.line);
+}
+
+template <typename T>
+inline typename RoomAmbience<T>::AllpassBlock RoomAmbience<T>::loadAllpasses() const noexcept
+{
+    AllpassBlock block{allpassLine.cursor(), level, {}, allpassCoefficients, allpassReach};
+    for (std::size_t k = 0; k < kAllpassCount; ++k) {
+        block.delays[k] = static_cast<uint32_t>(allpassLengths[k]);
+    }
+    return block;
+}
+
+template <typename T>
+inline void RoomAmbience<T>::storeAllpasses(const AllpassBlock& block) noexcept
+{
+    allpassLine.store(block.line);
+    level = block.level;
+}
+
+template <typename T>
+inline void RoomAmbience<T>::runCombs(CombBlock& block, T x, std::array<T, kCombCount>& y) noexcept
+{
+    const T gain = block.line.fadeInGain(block.reach);
+    std::array<T, kCombCount> read{};
+    for (std::size_t k = 0; k < kCombCount; ++k) {
+        read[k] = gain * block.line.read(block.delays[k], k);
+    }
+    std::array<T, kCombCount> frame{};
+    for (std::size_t h = 0; h < 2; ++h) {
+        Vector r;
+        loadLanes(r, read.data() + h * kHalf);
+        const Vector out = block.b0[h] * r + block.state[h];
+        block.state[h] = block.b1[h] * r + block.feedback[h] * out;
+        const Vector fed = x + block.loopGain[h] * out;
+        storeLanes(frame.data() + h * kHalf, fed);
+        storeLanes(y.data() + h * kHalf, out);
+    }
+    block.line.write(frame.data());
+}
+
+template <typename T>
+inline void RoomAmbience<T>::runAllpassPairs(AllpassBlock& block, T& left, T& right) noexcept
+{
+    block.level.advance();
+    const T lambda = block.level.current;
+    const T gain = block.line.fadeInGain(block.reach);
     std::array<T, kAllpassCount> r{};
     for (std::size_t k = 0; k < kAllpassCount; ++k) {
-        r[k] = gain * allpassLine.read(static_cast<uint32_t>(allpassLengths[k]), k);
+        r[k] = gain * block.line.read(block.delays[k], k);
     }
-    const std::array<T, kAllpassCount>& g = allpassCoefficients;
+    const std::array<T, kAllpassCount>& g = block.coefficients;
     std::array<T, kAllpassCount> u{};
     u[0] = left + g[0] * r[0];
     u[1] = (r[0] - g[0] * u[0]) + g[1] * r[1];
@@ -204,25 +252,25 @@ void RoomAmbience<T>::runAllpassPairs(T& left, T& right) noexcept
     u[2] = right + g[2] * r[2];
     u[3] = (r[2] - g[2] * u[2]) + g[3] * r[3];
     right = r[3] - g[3] * u[3];
-    allpassLine.write(u.data());
+    block.line.write(u.data());
     left *= lambda;
     right *= lambda;
 }
 
 template <typename T>
-T RoomAmbience<T>::runAllpassChain(T sum) noexcept
+inline T RoomAmbience<T>::runAllpassChain(AllpassBlock& block, T sum) noexcept
 {
-    level.advance();
-    const T lambda = level.current;
-    const T gain = allpassLine.fadeInGain(allpassReach);
+    block.level.advance();
+    const T lambda = block.level.current;
+    const T gain = block.line.fadeInGain(block.reach);
     std::array<T, kAllpassCount> u{};
     T v = sum;
     for (std::size_t k = 0; k < kAllpassCount; ++k) {
-        const T r = gain * allpassLine.read(static_cast<uint32_t>(allpassLengths[k]), k);
-        u[k] = v + allpassCoefficients[k] * r;
-        v = r - allpassCoefficients[k] * u[k];
+        const T r = gain * block.line.read(block.delays[k], k);
+        u[k] = v + block.coefficients[k] * r;
+        v = r - block.coefficients[k] * u[k];
     }
-    allpassLine.write(u.data());
+    block.line.write(u.data());
     return lambda * v;
 }
 
@@ -233,55 +281,21 @@ bool RoomAmbience<T>::processStereo(T* left, T* right, const T* input, int32_t c
     if ((quiet && silent) || combLine.allocatedLength == 0) {
         return inputSilent;
     }
-    // The combs as two vectors of four lanes (lanes 0-3 feed the left output, 4-7 the
-    // right), each lane doing what runCombs does for it; the damping state stays in
-    // registers over the block.
-    using Vector = typename FourLanes<T>::Vector;
-    constexpr std::size_t kHalf = kCombCount / 2;
-    Vector b0[2];
-    Vector b1[2];
-    Vector feedback[2];
-    Vector state[2];
-    Vector combGain[2];
-    for (std::size_t h = 0; h < 2; ++h) {
-        loadLanes(b0[h], combDamping.b0.data() + h * kHalf);
-        loadLanes(b1[h], combDamping.b1.data() + h * kHalf);
-        loadLanes(feedback[h], combDamping.feedback.data() + h * kHalf);
-        loadLanes(state[h], combDamping.state.data() + h * kHalf);
-        loadLanes(combGain[h], combFeedback.data() + h * kHalf);
-    }
-    std::array<uint32_t, kCombCount> delays{};
-    for (std::size_t k = 0; k < kCombCount; ++k) {
-        delays[k] = static_cast<uint32_t>(combLengths[k]);
-    }
+    // The combs' and allpasses' working state is copied into locals for the block and put
+    // back after it: the writes to the outputs and the rings then leave it in registers.
+    CombBlock combs = loadCombs();
+    AllpassBlock allpasses = loadAllpasses();
     for (int32_t i = 0; i < count; ++i) {
-        const T x = finiteOrZero(input[i]);
-        const T gain = combLine.fadeInGain(combReach);
-        std::array<T, kCombCount> read{};
-        for (std::size_t k = 0; k < kCombCount; ++k) {
-            read[k] = gain * combLine.read(delays[k], k);
-        }
-        std::array<T, kCombCount> frame{};
         std::array<T, kCombCount> y{};
-        for (std::size_t h = 0; h < 2; ++h) {
-            Vector r;
-            loadLanes(r, read.data() + h * kHalf);
-            const Vector out = b0[h] * r + state[h];
-            state[h] = b1[h] * r + feedback[h] * out;
-            const Vector fed = x + combGain[h] * out;
-            storeLanes(frame.data() + h * kHalf, fed);
-            storeLanes(y.data() + h * kHalf, out);
-        }
-        combLine.write(frame.data());
+        runCombs(combs, finiteOrZero(input[i]), y);
         T l = y[0] + y[1] + y[2] + y[3];
         T r = y[4] + y[5] + y[6] + y[7];
-        runAllpassPairs(l, r);
+        runAllpassPairs(allpasses, l, r);
         left[i] += l;
         right[i] += r;
     }
-    for (std::size_t h = 0; h < 2; ++h) {
-        storeLanes(combDamping.state.data() + h * kHalf, state[h]);
-    }
+    storeCombs(combs);
+    storeAllpasses(allpasses);
     return finishBlock(quiet, count, inputSilent);
 }
 
@@ -292,14 +306,19 @@ bool RoomAmbience<T>::processMono(T* block, int32_t count, bool inputSilent) noe
     if ((quiet && silent) || combLine.allocatedLength == 0) {
         return inputSilent;
     }
+    CombBlock combs = loadCombs();
+    AllpassBlock allpasses = loadAllpasses();
     for (int32_t i = 0; i < count; ++i) {
-        const std::array<T, kCombCount> y = runCombs(quiet ? T(0) : finiteOrZero(block[i]));
+        std::array<T, kCombCount> y{};
+        runCombs(combs, quiet ? T(0) : finiteOrZero(block[i]), y);
         T sum = T(0);
         for (T value : y) {
             sum += value;
         }
-        block[i] += T(0.5) * runAllpassChain(sum);
+        block[i] += T(0.5) * runAllpassChain(allpasses, sum);
     }
+    storeCombs(combs);
+    storeAllpasses(allpasses);
     return finishBlock(quiet, count, inputSilent);
 }
 

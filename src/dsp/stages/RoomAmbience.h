@@ -8,6 +8,7 @@
 // never allocates.
 #pragma once
 
+#include "dsp/core/FourLanes.h"
 #include "dsp/core/OneLaneRamp.h"
 #include "dsp/stages/DelayLine.h"
 #include "dsp/stages/RoomConfig.h"
@@ -81,12 +82,49 @@ private:
         std::array<T, kCombCount> state{};
     };
 
+    using Vector = typename FourLanes<T>::Vector;
+    static constexpr std::size_t kHalf = kCombCount / 2;
+
+    // What the combs use over one block, held in locals so that it stays in registers. The
+    // damping lanes run as two vectors of four (combs 0-3 and 4-7), each lane with the
+    // arithmetic of one comb: y = b0·r + state, state = b1·r + feedback·y, x + loopGain·y
+    // into the ring.
+    struct CombBlock {
+        typename DelayLine<T, kCombCount>::Cursor line;
+        Vector b0[2];
+        Vector b1[2];
+        Vector feedback[2];
+        Vector state[2];
+        Vector loopGain[2];
+        std::array<uint32_t, kCombCount> delays;
+        T reach;
+    };
+
+    // What the allpasses use over one block, held in locals likewise.
+    struct AllpassBlock {
+        typename DelayLine<T, kAllpassCount>::Cursor line;
+        OneLaneRamp<T> level;
+        std::array<uint32_t, kAllpassCount> delays;
+        std::array<T, kAllpassCount> coefficients;
+        T reach;
+    };
+
+    // Copy in and put back. These and the steps below are inlined into the block loops: a
+    // block whose address went to a call could not stay in registers.
+    [[gnu::always_inline]] CombBlock loadCombs() const noexcept;
+    [[gnu::always_inline]] void storeCombs(const CombBlock& block) noexcept;
+    [[gnu::always_inline]] AllpassBlock loadAllpasses() const noexcept;
+    [[gnu::always_inline]] void storeAllpasses(const AllpassBlock& block) noexcept;
+
     void setupCombs(T fs);
     void setupAllpasses(T fs);
     void resetLines() noexcept;
-    std::array<T, kCombCount> runCombs(T x) noexcept;
-    void runAllpassPairs(T& left, T& right) noexcept;
-    T runAllpassChain(T sum) noexcept;
+    // One sample of the combs on input x; y receives their outputs.
+    [[gnu::always_inline]] static void runCombs(CombBlock& block, T x, std::array<T, kCombCount>& y) noexcept;
+    // One sample of allpasses 0 and 1 on left and 2 and 3 on right, times the level.
+    [[gnu::always_inline]] static void runAllpassPairs(AllpassBlock& block, T& left, T& right) noexcept;
+    // One sample of the four allpasses in series, times the level.
+    [[gnu::always_inline]] static T runAllpassChain(AllpassBlock& block, T sum) noexcept;
     // Silence bookkeeping shared by both outputs.
     bool finishBlock(bool quiet, int32_t count, bool inputSilent) noexcept;
 

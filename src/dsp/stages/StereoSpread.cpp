@@ -66,18 +66,29 @@ bool StereoSpread<T>::process(T* right, T* left, int32_t count, bool inputSilent
     }
     const T delay = static_cast<T>(delaySamples);
     const auto tap = static_cast<uint32_t>(delaySamples);
+    // The filters, the gain and the ring's position are copied for the block, so that the
+    // writes to the channels and the ring leave them in registers; they go back after it.
+    FirstOrderSection<T> low = lowPass;
+    std::array<BiquadSection<T>, 2> high = highPass;
+    typename DelayLine<T, 1>::Cursor ring = line.cursor();
+    T maxReadDelay = line.maxReadDelay;
+    const T sideGain = amount;
     for (int32_t i = 0; i < count; ++i) {
         const T x = left[i];
-        line.maxReadDelay = std::max(delay, line.maxReadDelay);
-        const T r = line.fadeInGain(line.maxReadDelay) * line.read(tap, 0);
-        const T y = highPass[1].process(highPass[0].process(lowPass.process(r)));
+        maxReadDelay = std::max(delay, maxReadDelay);
+        const T r = ring.fadeInGain(maxReadDelay) * ring.read(tap, 0);
+        const T y = high[1].process(high[0].process(low.process(r)));
         // Only finite values enter the line, so a bad sample cannot stay in the ring.
         const bool finite = std::abs(x) <= std::numeric_limits<T>::max();
-        line.write(quiet || !finite ? T(0) : x);
-        const T s = amount * y;
+        ring.write(quiet || !finite ? T(0) : x);
+        const T s = sideGain * y;
         right[i] = x - s;
         left[i] = x + s;
     }
+    lowPass = low;
+    highPass = high;
+    line.store(ring);
+    line.maxReadDelay = maxReadDelay;
     if (!quiet) {
         silent = false;
         silentCount = 0;
