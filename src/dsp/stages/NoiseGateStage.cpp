@@ -336,8 +336,9 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
 {
     // The three bands run as one vector of four lanes (SSE registers), with every lane's
     // arithmetic that of the lane sections and detectors: the same products and sums in the
-    // same order, and the comparisons written as std::min, std::max and std::abs evaluate
-    // theirs. Filter and envelope state stay in registers over the block.
+    // same order, and each comparison one lane minimum or maximum that picks what std::min,
+    // std::max and the clamps pick, for NaNs and signed zeros too. Filter and envelope state
+    // stay in registers over the block.
     using Vector = typename FourLanes<T>::Vector;
     using Bits = typename FourLanes<T>::Bits;
     constexpr int kLow = Low;
@@ -379,16 +380,21 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
     loadLanes<T>(coefficient, laneDetectors.coefficient);
     Vector envelope;
     loadLanes<T>(envelope, laneDetectors.envelope);
+    // The ramp is advanced in a local copy so that it stays in registers: the block's
+    // stores could alias its members.
+    OneLaneRamp<T> ramp = strength;
     const Vector zero{};
     const Vector one = zero + T(1);
     const Vector two = zero + T(2);
     const Vector floor = zero + T(-0.75);
     const Bits magnitude = Bits{} + FourLanes<T>::kMagnitude;
-    for (int32_t i = 0; i < count; ++i) {
-        strength.advance();
-        const T g = strength.current;
-        const T x = finiteOrZero(block[i]);
-        Vector bands{x, x, x, T(0)};
+    const Bits threeLanes{-1, -1, -1, 0};
+    // One sample through the band filters; the strength ramp advances with it.
+    auto filter = [&](Vector& bands, T& g, T input) {
+        ramp.advance();
+        g = ramp.current;
+        const T x = finiteOrZero(input);
+        bands = __builtin_bit_cast(Vector, __builtin_bit_cast(Bits, Vector{x, x, x, x}) & threeLanes);
         for (std::size_t k = 0; k < kFirst; ++k) {
             const Vector y = fb0[k] * bands + fs[k];
             fs[k] = fb1[k] * bands + fa1[k] * y;
@@ -400,21 +406,50 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
             qs2[k] = qb2[k] * bands + qa2[k] * y;
             bands = y;
         }
-        // unitClamp(slope·|x| + offset), then followEnvelope.
+    };
+    // The filtered bands of one sample through the detectors and the mix.
+    auto gate = [&](const Vector& bands, T g) {
+        // unitClamp(slope·|x| + offset) as max(min(1, level), 0): a level that is not
+        // above 0 (or not a number) leaves min(1, level) not above 0 either.
         const Vector level = slope * __builtin_bit_cast(Vector, __builtin_bit_cast(Bits, bands) & magnitude) + offset;
-        const Vector capped = one < level ? one : level;
-        const Vector d = level > zero ? capped : zero;
+        Vector capped;
+        laneMin(capped, one, level);
+        Vector d;
+        laneMax(d, capped, zero);
+        // followEnvelope: max(d − envelope, floor), then min(envelope, 1).
         const Vector rise = d - envelope;
-        const Vector t = rise < floor ? floor : rise;
+        Vector t;
+        laneMax(t, floor, rise);
         envelope += coefficient * ((two * t + one) * d - envelope);
-        const Vector e = one < envelope ? one : envelope;
-        // No band closes further than a band above it.
-        const T high = e[kHigh];
-        const T mid = std::max(e[kMid], high);
-        const T low = std::max(e[kLow], mid);
-        const T open = T(1) - g;
-        block[i] = (low * g + open) * bands[kLow] - (mid * g + open) * bands[kMid] + (high * g + open) * bands[kHigh];
+        Vector e;
+        laneMin(e, one, envelope);
+        // No band closes further than a band above it: mid = max(e[mid], e[high]), then
+        // low = max(e[low], mid), lane by lane in the vector.
+        Vector upper;
+        laneMax(upper, __builtin_shufflevector(e, e, 0, 2, 2, 3), e);
+        Vector gains;
+        laneMax(gains, __builtin_shufflevector(upper, upper, 1, 1, 2, 3), upper);
+        const Vector strengths{g, g, g, g};
+        const Vector terms = (gains * strengths + (one - strengths)) * bands;
+        return terms[kLow] - terms[kMid] + terms[kHigh];
+    };
+    // Software pipelined: each pass filters sample i while it gates sample i − 1, so the
+    // two halves of the long per-sample chain overlap.
+    if (count > 0) {
+        Vector pending;
+        T pendingStrength;
+        filter(pending, pendingStrength, block[0]);
+        for (int32_t i = 1; i < count; ++i) {
+            Vector bands;
+            T g;
+            filter(bands, g, block[i]);
+            block[i - 1] = gate(pending, pendingStrength);
+            pending = bands;
+            pendingStrength = g;
+        }
+        block[count - 1] = gate(pending, pendingStrength);
     }
+    strength = ramp;
     for (std::size_t k = 0; k < kFirst; ++k) {
         storeLanes<T>(crossoverSections[k].state, fs[k]);
     }
