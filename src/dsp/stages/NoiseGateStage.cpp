@@ -1,6 +1,7 @@
 #include "dsp/stages/NoiseGateStage.h"
 
 #include "dsp/core/FourLanes.h"
+#include "dsp/core/VectorPath.h"
 #include "dsp/stages/StageFilterDesign.h"
 
 #include <algorithm>
@@ -339,125 +340,145 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
     // same order, and each comparison one lane minimum or maximum that picks what std::min,
     // std::max and the clamps pick, for NaNs and signed zeros too. Filter and envelope state
     // stay in registers over the block.
-    using Vector = typename FourLanes<T>::Vector;
-    using Bits = typename FourLanes<T>::Bits;
-    constexpr int kLow = Low;
-    constexpr int kMid = Mid;
-    constexpr int kHigh = High;
-    constexpr std::size_t kFirst = 3;
-    constexpr std::size_t kSecond = 4;
-    std::array<Vector, kFirst> fb0;
-    std::array<Vector, kFirst> fb1;
-    std::array<Vector, kFirst> fa1;
-    std::array<Vector, kFirst> fs;
-    for (std::size_t k = 0; k < kFirst; ++k) {
-        loadLanes<T>(fb0[k], crossoverSections[k].b0);
-        loadLanes<T>(fb1[k], crossoverSections[k].b1);
-        loadLanes<T>(fa1[k], crossoverSections[k].negA1);
-        loadLanes<T>(fs[k], crossoverSections[k].state);
-    }
-    std::array<Vector, kSecond> qb0;
-    std::array<Vector, kSecond> qb1;
-    std::array<Vector, kSecond> qb2;
-    std::array<Vector, kSecond> qa1;
-    std::array<Vector, kSecond> qa2;
-    std::array<Vector, kSecond> qs1;
-    std::array<Vector, kSecond> qs2;
-    for (std::size_t k = 0; k < kSecond; ++k) {
-        loadLanes<T>(qb0[k], crossoverBiquads[k].b0);
-        loadLanes<T>(qb1[k], crossoverBiquads[k].b1);
-        loadLanes<T>(qb2[k], crossoverBiquads[k].b2);
-        loadLanes<T>(qa1[k], crossoverBiquads[k].negA1);
-        loadLanes<T>(qa2[k], crossoverBiquads[k].negA2);
-        loadLanes<T>(qs1[k], crossoverBiquads[k].state1);
-        loadLanes<T>(qs2[k], crossoverBiquads[k].state2);
-    }
-    Vector slope;
-    loadLanes<T>(slope, laneDetectors.slope);
-    Vector offset;
-    loadLanes<T>(offset, laneDetectors.offset);
-    Vector coefficient;
-    loadLanes<T>(coefficient, laneDetectors.coefficient);
-    Vector envelope;
-    loadLanes<T>(envelope, laneDetectors.envelope);
-    // The ramp is advanced in a local copy so that it stays in registers: the block's
-    // stores could alias its members.
-    OneLaneRamp<T> ramp = strength;
-    const Vector zero{};
-    const Vector one = zero + T(1);
-    const Vector two = zero + T(2);
-    const Vector floor = zero + T(-0.75);
-    const Bits magnitude = Bits{} + FourLanes<T>::kMagnitude;
-    const Bits threeLanes{-1, -1, -1, 0};
-    // One sample through the band filters; the strength ramp advances with it.
-    auto filter = [&](Vector& bands, T& g, T input) {
-        ramp.advance();
-        g = ramp.current;
-        const T x = finiteOrZero(input);
-        bands = __builtin_bit_cast(Vector, __builtin_bit_cast(Bits, Vector{x, x, x, x}) & threeLanes);
+    // The whole loop is compiled once per vector path, its state local to each copy.
+    onWidestPath([&](auto) KELTOR_PATH_BODY {
+        using Vector = typename FourLanes<T>::Vector;
+        using Bits = typename FourLanes<T>::Bits;
+        constexpr int kLow = Low;
+        constexpr int kMid = Mid;
+        constexpr int kHigh = High;
+        constexpr std::size_t kFirst = 3;
+        constexpr std::size_t kSecond = 4;
+        std::array<Vector, kFirst> fb0;
+        std::array<Vector, kFirst> fb1;
+        std::array<Vector, kFirst> fa1;
+        std::array<Vector, kFirst> fs;
         for (std::size_t k = 0; k < kFirst; ++k) {
-            const Vector y = fb0[k] * bands + fs[k];
-            fs[k] = fb1[k] * bands + fa1[k] * y;
-            bands = y;
+            loadLanes<T>(fb0[k], crossoverSections[k].b0);
+            loadLanes<T>(fb1[k], crossoverSections[k].b1);
+            loadLanes<T>(fa1[k], crossoverSections[k].negA1);
+            loadLanes<T>(fs[k], crossoverSections[k].state);
+        }
+        std::array<Vector, kSecond> qb0;
+        std::array<Vector, kSecond> qb1;
+        std::array<Vector, kSecond> qb2;
+        std::array<Vector, kSecond> qa1;
+        std::array<Vector, kSecond> qa2;
+        std::array<Vector, kSecond> qs1;
+        std::array<Vector, kSecond> qs2;
+        for (std::size_t k = 0; k < kSecond; ++k) {
+            loadLanes<T>(qb0[k], crossoverBiquads[k].b0);
+            loadLanes<T>(qb1[k], crossoverBiquads[k].b1);
+            loadLanes<T>(qb2[k], crossoverBiquads[k].b2);
+            loadLanes<T>(qa1[k], crossoverBiquads[k].negA1);
+            loadLanes<T>(qa2[k], crossoverBiquads[k].negA2);
+            loadLanes<T>(qs1[k], crossoverBiquads[k].state1);
+            loadLanes<T>(qs2[k], crossoverBiquads[k].state2);
+        }
+        Vector slope;
+        loadLanes<T>(slope, laneDetectors.slope);
+        Vector offset;
+        loadLanes<T>(offset, laneDetectors.offset);
+        Vector coefficient;
+        loadLanes<T>(coefficient, laneDetectors.coefficient);
+        Vector envelope;
+        loadLanes<T>(envelope, laneDetectors.envelope);
+        // The ramp is advanced in a local copy so that it stays in registers: the block's
+        // stores could alias its members.
+        OneLaneRamp<T> ramp = strength;
+        const Vector zero{};
+        const Vector one = zero + T(1);
+        const Vector two = zero + T(2);
+        const Vector floor = zero + T(-0.75);
+        const Bits magnitude = Bits{} + FourLanes<T>::kMagnitude;
+        const Bits threeLanes{-1, -1, -1, 0};
+        // One sample through the band filters; the strength ramp advances with it.
+        auto filter = [&](Vector& bands, T& g, T input) {
+            ramp.advance();
+            g = ramp.current;
+            const T x = finiteOrZero(input);
+            bands = __builtin_bit_cast(Vector, __builtin_bit_cast(Bits, Vector{x, x, x, x}) & threeLanes);
+            for (std::size_t k = 0; k < kFirst; ++k) {
+                const Vector y = fb0[k] * bands + fs[k];
+                fs[k] = fb1[k] * bands + fa1[k] * y;
+                bands = y;
+            }
+            for (std::size_t k = 0; k < kSecond; ++k) {
+                const Vector y = qb0[k] * bands + qs1[k];
+                qs1[k] = qb1[k] * bands + qa1[k] * y + qs2[k];
+                qs2[k] = qb2[k] * bands + qa2[k] * y;
+                bands = y;
+            }
+        };
+        // The filtered bands of one sample through the detectors: the band gains.
+        auto detect = [&](Vector& e, const Vector& bands) {
+            // unitClamp(slope·|x| + offset) as max(min(1, level), 0): a level that is not
+            // above 0 (or not a number) leaves min(1, level) not above 0 either.
+            const Vector level = slope * __builtin_bit_cast(Vector, __builtin_bit_cast(Bits, bands) & magnitude) + offset;
+            Vector capped;
+            laneMin(capped, one, level);
+            Vector d;
+            laneMax(d, capped, zero);
+            // followEnvelope: max(d − envelope, floor), then min(envelope, 1).
+            const Vector rise = d - envelope;
+            Vector t;
+            laneMax(t, floor, rise);
+            envelope += coefficient * ((two * t + one) * d - envelope);
+            laneMin(e, one, envelope);
+        };
+        // The gated bands of one sample summed.
+        auto mix = [&](const Vector& e, const Vector& bands, T g) {
+            // No band closes further than a band above it: mid = max(e[mid], e[high]), then
+            // low = max(e[low], mid), lane by lane in the vector.
+            Vector upper;
+            laneMax(upper, __builtin_shufflevector(e, e, 0, 2, 2, 3), e);
+            Vector gains;
+            laneMax(gains, __builtin_shufflevector(upper, upper, 1, 1, 2, 3), upper);
+            const Vector strengths{g, g, g, g};
+            const Vector terms = (gains * strengths + (one - strengths)) * bands;
+            return terms[kLow] - terms[kMid] + terms[kHigh];
+        };
+        // Software pipelined: each pass filters sample i, runs the detectors on sample i − 1
+        // and mixes sample i − 2, so three parts of the long per-sample chain overlap.
+        if (count > 0) {
+            Vector filtered;
+            T filteredStrength;
+            filter(filtered, filteredStrength, block[0]);
+            if (count > 1) {
+                Vector detected;
+                detect(detected, filtered);
+                Vector detectedBands = filtered;
+                T detectedStrength = filteredStrength;
+                filter(filtered, filteredStrength, block[1]);
+                for (int32_t i = 2; i < count; ++i) {
+                    Vector bands;
+                    T g;
+                    filter(bands, g, block[i]);
+                    Vector e;
+                    detect(e, filtered);
+                    block[i - 2] = mix(detected, detectedBands, detectedStrength);
+                    detected = e;
+                    detectedBands = filtered;
+                    detectedStrength = filteredStrength;
+                    filtered = bands;
+                    filteredStrength = g;
+                }
+                block[count - 2] = mix(detected, detectedBands, detectedStrength);
+            }
+            Vector e;
+            detect(e, filtered);
+            block[count - 1] = mix(e, filtered, filteredStrength);
+        }
+        strength = ramp;
+        for (std::size_t k = 0; k < kFirst; ++k) {
+            storeLanes<T>(crossoverSections[k].state, fs[k]);
         }
         for (std::size_t k = 0; k < kSecond; ++k) {
-            const Vector y = qb0[k] * bands + qs1[k];
-            qs1[k] = qb1[k] * bands + qa1[k] * y + qs2[k];
-            qs2[k] = qb2[k] * bands + qa2[k] * y;
-            bands = y;
+            storeLanes<T>(crossoverBiquads[k].state1, qs1[k]);
+            storeLanes<T>(crossoverBiquads[k].state2, qs2[k]);
         }
-    };
-    // The filtered bands of one sample through the detectors and the mix.
-    auto gate = [&](const Vector& bands, T g) {
-        // unitClamp(slope·|x| + offset) as max(min(1, level), 0): a level that is not
-        // above 0 (or not a number) leaves min(1, level) not above 0 either.
-        const Vector level = slope * __builtin_bit_cast(Vector, __builtin_bit_cast(Bits, bands) & magnitude) + offset;
-        Vector capped;
-        laneMin(capped, one, level);
-        Vector d;
-        laneMax(d, capped, zero);
-        // followEnvelope: max(d − envelope, floor), then min(envelope, 1).
-        const Vector rise = d - envelope;
-        Vector t;
-        laneMax(t, floor, rise);
-        envelope += coefficient * ((two * t + one) * d - envelope);
-        Vector e;
-        laneMin(e, one, envelope);
-        // No band closes further than a band above it: mid = max(e[mid], e[high]), then
-        // low = max(e[low], mid), lane by lane in the vector.
-        Vector upper;
-        laneMax(upper, __builtin_shufflevector(e, e, 0, 2, 2, 3), e);
-        Vector gains;
-        laneMax(gains, __builtin_shufflevector(upper, upper, 1, 1, 2, 3), upper);
-        const Vector strengths{g, g, g, g};
-        const Vector terms = (gains * strengths + (one - strengths)) * bands;
-        return terms[kLow] - terms[kMid] + terms[kHigh];
-    };
-    // Software pipelined: each pass filters sample i while it gates sample i − 1, so the
-    // two halves of the long per-sample chain overlap.
-    if (count > 0) {
-        Vector pending;
-        T pendingStrength;
-        filter(pending, pendingStrength, block[0]);
-        for (int32_t i = 1; i < count; ++i) {
-            Vector bands;
-            T g;
-            filter(bands, g, block[i]);
-            block[i - 1] = gate(pending, pendingStrength);
-            pending = bands;
-            pendingStrength = g;
-        }
-        block[count - 1] = gate(pending, pendingStrength);
-    }
-    strength = ramp;
-    for (std::size_t k = 0; k < kFirst; ++k) {
-        storeLanes<T>(crossoverSections[k].state, fs[k]);
-    }
-    for (std::size_t k = 0; k < kSecond; ++k) {
-        storeLanes<T>(crossoverBiquads[k].state1, qs1[k]);
-        storeLanes<T>(crossoverBiquads[k].state2, qs2[k]);
-    }
-    storeLanes<T>(laneDetectors.envelope, envelope);
+        storeLanes<T>(laneDetectors.envelope, envelope);
+    });
 }
 
 template class NoiseGateStage<float>;
