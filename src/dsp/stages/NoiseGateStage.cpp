@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace keltor {
 
@@ -392,23 +393,17 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
         const Vector floor = zero + T(-0.75);
         const Bits magnitude = Bits{} + FourLanes<T>::kMagnitude;
         const Bits threeLanes{-1, -1, -1, 0};
-        // One sample through the band filters; the strength ramp advances with it.
-        auto filter = [&](Vector& bands, T& g, T input) {
-            ramp.advance();
-            g = ramp.current;
-            const T x = finiteOrZero(input);
-            bands = __builtin_bit_cast(Vector, __builtin_bit_cast(Bits, Vector{x, x, x, x}) & threeLanes);
-            for (std::size_t k = 0; k < kFirst; ++k) {
-                const Vector y = fb0[k] * bands + fs[k];
-                fs[k] = fb1[k] * bands + fa1[k] * y;
-                bands = y;
-            }
-            for (std::size_t k = 0; k < kSecond; ++k) {
-                const Vector y = qb0[k] * bands + qs1[k];
-                qs1[k] = qb1[k] * bands + qa1[k] * y + qs2[k];
-                qs2[k] = qb2[k] * bands + qa2[k] * y;
-                bands = y;
-            }
+        // The sections, each turning its input vector into its output and stepping its state.
+        auto firstOrder = [&](std::size_t k, Vector& out, const Vector& in) {
+            const Vector y = fb0[k] * in + fs[k];
+            fs[k] = fb1[k] * in + fa1[k] * y;
+            out = y;
+        };
+        auto biquad = [&](std::size_t k, Vector& out, const Vector& in) {
+            const Vector y = qb0[k] * in + qs1[k];
+            qs1[k] = qb1[k] * in + qa1[k] * y + qs2[k];
+            qs2[k] = qb2[k] * in + qa2[k] * y;
+            out = y;
         };
         // The filtered bands of one sample through the detectors: the band gains.
         auto detect = [&](Vector& e, const Vector& bands) {
@@ -426,8 +421,10 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
             envelope += coefficient * ((two * t + one) * d - envelope);
             laneMin(e, one, envelope);
         };
-        // The gated bands of one sample summed.
-        auto mix = [&](const Vector& e, const Vector& bands, T g) {
+        // The gated bands of one sample summed; the strength ramp advances with it.
+        auto mix = [&](const Vector& e, const Vector& bands) {
+            ramp.advance();
+            const T g = ramp.current;
             // No band closes further than a band above it: mid = max(e[mid], e[high]), then
             // low = max(e[low], mid), lane by lane in the vector.
             Vector upper;
@@ -438,36 +435,56 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
             const Vector terms = (gains * strengths + (one - strengths)) * bands;
             return terms[kLow] - terms[kMid] + terms[kHigh];
         };
-        // Software pipelined: each pass filters sample i, runs the detectors on sample i − 1
-        // and mixes sample i − 2, so three parts of the long per-sample chain overlap.
-        if (count > 0) {
-            Vector filtered;
-            T filteredStrength;
-            filter(filtered, filteredStrength, block[0]);
-            if (count > 1) {
-                Vector detected;
-                detect(detected, filtered);
-                Vector detectedBands = filtered;
-                T detectedStrength = filteredStrength;
-                filter(filtered, filteredStrength, block[1]);
-                for (int32_t i = 2; i < count; ++i) {
-                    Vector bands;
-                    T g;
-                    filter(bands, g, block[i]);
-                    Vector e;
-                    detect(e, filtered);
-                    block[i - 2] = mix(detected, detectedBands, detectedStrength);
-                    detected = e;
-                    detectedBands = filtered;
-                    detectedStrength = filteredStrength;
-                    filtered = bands;
-                    filteredStrength = g;
-                }
-                block[count - 2] = mix(detected, detectedBands, detectedStrength);
+        // Software pipelined along the chain: pass i feeds sample i to the first section,
+        // sample i − 1 to the second and so on, detects sample i − 7 and mixes sample i − 8.
+        // The steps of one pass do not wait on each other, only on the pass before, so the
+        // long per-sample chain no longer limits how many samples are in flight.
+        // stage[s] holds what step s handed on at the last pass.
+        constexpr int32_t kSteps = static_cast<int32_t>(kFirst + kSecond);
+        constexpr int32_t kMixStep = kSteps + 1;
+        std::array<Vector, kSteps> stage{};
+        Vector detected{};
+        Vector detectedBands{};
+        // Edged: the passes at either end of the block, whose early or late steps have no
+        // sample; runs each step only for a sample of the block.
+        auto pass = [&](int32_t i, auto edged) {
+            auto has = [&](int32_t step) { return !decltype(edged)::value || (i - step >= 0 && i - step < count); };
+            if (has(kMixStep)) {
+                block[i - kMixStep] = mix(detected, detectedBands);
             }
-            Vector e;
-            detect(e, filtered);
-            block[count - 1] = mix(e, filtered, filteredStrength);
+            if (has(kSteps)) {
+                detect(detected, stage[kSteps - 1]);
+                detectedBands = stage[kSteps - 1];
+            }
+            for (std::size_t k = kSecond; k-- > 0;) {
+                const auto step = static_cast<int32_t>(kFirst + k);
+                if (has(step)) {
+                    biquad(k, stage[kFirst + k], stage[kFirst + k - 1]);
+                }
+            }
+            for (std::size_t k = kFirst; k-- > 1;) {
+                if (has(static_cast<int32_t>(k))) {
+                    firstOrder(k, stage[k], stage[k - 1]);
+                }
+            }
+            if (has(0)) {
+                const T x = finiteOrZero(block[i]);
+                const Vector input = __builtin_bit_cast(Vector, __builtin_bit_cast(Bits, Vector{x, x, x, x}) & threeLanes);
+                firstOrder(0, stage[0], input);
+            }
+        };
+        if (count > 0) {
+            const int32_t lead = std::min(count, kMixStep);
+            int32_t i = 0;
+            for (; i < lead; ++i) {
+                pass(i, std::true_type{});
+            }
+            for (; i < count; ++i) {
+                pass(i, std::false_type{});
+            }
+            for (; i < count + kMixStep; ++i) {
+                pass(i, std::true_type{});
+            }
         }
         strength = ramp;
         for (std::size_t k = 0; k < kFirst; ++k) {
