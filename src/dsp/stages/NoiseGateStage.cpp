@@ -336,12 +336,12 @@ void NoiseGateStage<T>::processPhaseKeep(T* block, int32_t count) noexcept
 template <typename T>
 void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
 {
-    // The three bands run as one vector of four lanes (SSE registers), with every lane's
-    // arithmetic that of the lane sections and detectors: the same products and sums in the
-    // same order, and each comparison one lane minimum or maximum that picks what std::min,
-    // std::max and the clamps pick, for NaNs and signed zeros too. Filter and envelope state
-    // stay in registers over the block.
-    // The whole loop is compiled once per vector path, its state local to each copy.
+    // The three bands run as one vector of four lanes, with every lane's arithmetic that of
+    // the lane sections and detectors: the same products and sums in the same order, and
+    // each comparison one lane minimum or maximum that picks what std::min, std::max and the
+    // clamps pick, for NaNs and signed zeros too. The loop is compiled once per vector path
+    // with the filter and envelope state local to each copy, so that it can stay in
+    // registers over the block (all of it does in AVX-512's 32).
     onWidestPath([&](auto) KELTOR_PATH_BODY {
         using Vector = typename FourLanes<T>::Vector;
         using Bits = typename FourLanes<T>::Bits;
@@ -447,7 +447,7 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
         Vector detectedBands{};
         // Edged: the passes at either end of the block, whose early or late steps have no
         // sample; runs each step only for a sample of the block.
-        auto pass = [&](int32_t i, auto edged) {
+        auto pass = [&](int64_t i, auto edged) {
             auto has = [&](int32_t step) { return !decltype(edged)::value || (i - step >= 0 && i - step < count); };
             if (has(kMixStep)) {
                 block[i - kMixStep] = mix(detected, detectedBands);
@@ -474,15 +474,16 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
             }
         };
         if (count > 0) {
-            const int32_t lead = std::min(count, kMixStep);
-            int32_t i = 0;
+            const int64_t lead = std::min(count, kMixStep);
+            const int64_t end = static_cast<int64_t>(count) + kMixStep;
+            int64_t i = 0;
             for (; i < lead; ++i) {
                 pass(i, std::true_type{});
             }
             for (; i < count; ++i) {
                 pass(i, std::false_type{});
             }
-            for (; i < count + kMixStep; ++i) {
+            for (; i < end; ++i) {
                 pass(i, std::true_type{});
             }
         }
