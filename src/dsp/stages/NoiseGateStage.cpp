@@ -442,6 +442,7 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
         // stage[s] holds what step s handed on at the last pass.
         constexpr int32_t kSteps = static_cast<int32_t>(kFirst + kSecond);
         constexpr int32_t kMixStep = kSteps + 1;
+        constexpr int32_t kShortBlock = 4;
         std::array<Vector, kSteps> stage{};
         Vector detected{};
         Vector detectedBands{};
@@ -473,9 +474,23 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
                 firstOrder(0, stage[0], input);
             }
         };
-        if (count > 0) {
+        if (count > 0 && count < kShortBlock) {
+            // Too short to fill the pipeline: each sample through every step in turn.
+            for (int64_t i = 0; i < count; ++i) {
+                const T x = finiteOrZero(block[i]);
+                Vector bands = __builtin_bit_cast(Vector, __builtin_bit_cast(Bits, Vector{x, x, x, x}) & threeLanes);
+                for (std::size_t k = 0; k < kFirst; ++k) {
+                    firstOrder(k, bands, bands);
+                }
+                for (std::size_t k = 0; k < kSecond; ++k) {
+                    biquad(k, bands, bands);
+                }
+                Vector e;
+                detect(e, bands);
+                block[i] = mix(e, bands);
+            }
+        } else if (count > 0) {
             const int64_t lead = std::min(count, kMixStep);
-            const int64_t end = static_cast<int64_t>(count) + kMixStep;
             int64_t i = 0;
             for (; i < lead; ++i) {
                 pass(i, std::true_type{});
@@ -483,7 +498,8 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
             for (; i < count; ++i) {
                 pass(i, std::false_type{});
             }
-            for (; i < end; ++i) {
+            // The last passes empty the pipeline.
+            for (int32_t tail = 0; tail < kMixStep; ++tail, ++i) {
                 pass(i, std::true_type{});
             }
         }
