@@ -46,6 +46,30 @@ void noiseGate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * block);
 }
 
+// The crossover gate over 256 samples cut into blocks of range(0) samples, as a host with
+// short blocks (or automation that splits them) runs it.
+template <typename T>
+void noiseGateShortBlocks(benchmark::State& state)
+{
+    const int32_t total = 256;
+    const auto block = static_cast<int32_t>(state.range(0));
+    NoiseGateStage<T> gate;
+    gate.setStrength(T(1));
+    gate.setSampleRate(static_cast<T>(kRate));
+    gate.setMode(GateMode::Crossover, static_cast<T>(kRate));
+    gate.setThreshold(static_cast<T>(std::pow(10.0, -105.0 / 20.0)));
+    const auto x = signal<T>(total);
+    std::vector<T> y(x);
+    for (auto _ : state) {
+        std::copy(x.begin(), x.end(), y.begin());
+        for (int32_t start = 0; start < total; start += block) {
+            gate.process(y.data() + start, std::min(block, total - start), false);
+        }
+        benchmark::DoNotOptimize(y.data());
+    }
+    state.SetItemsProcessed(state.iterations() * total);
+}
+
 // range(0): block length (short blocks run the convolvers' direct form).
 template <typename T>
 void cabinet(benchmark::State& state)
@@ -112,6 +136,8 @@ void room(benchmark::State& state)
 
 BENCHMARK(noiseGate<float>)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(noiseGate<double>)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(noiseGateShortBlocks<float>)->ArgName("block")->Arg(1)->Arg(4)->Arg(16)->Arg(32)->Arg(64);
+BENCHMARK(noiseGateShortBlocks<double>)->ArgName("block")->Arg(1)->Arg(4)->Arg(16)->Arg(32)->Arg(64);
 BENCHMARK(cabinet<float>)->ArgName("block")->Arg(32)->Arg(64)->Arg(256)->Arg(1024);
 BENCHMARK(cabinet<double>)->ArgName("block")->Arg(32)->Arg(64)->Arg(256)->Arg(1024);
 BENCHMARK(stereoSpread<float>);

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace keltor::test {
@@ -33,6 +38,56 @@ protected:
 };
 
 TYPED_TEST_SUITE(NoiseGateTest, SampleTypes);
+
+// The crossover worked sample by sample with the lane sections and the lane detector, from
+// a copy of a gate's state: the arithmetic the gate's vector loop must reproduce exactly.
+template <typename T>
+struct CrossoverReference {
+    std::array<LaneFirstOrderSection<T, 4>, 3> sections;
+    std::array<LaneBiquadSection<T, 4>, 4> biquads;
+    GateLaneDetector<T> detector;
+    OneLaneRamp<T> strength;
+
+    explicit CrossoverReference(const NoiseGateStage<T>& gate)
+        : sections(gate.getCrossoverSections()), biquads(gate.getCrossoverBiquads()),
+          detector(gate.getLaneDetectors()), strength(gate.getStrength())
+    {
+    }
+
+    void process(std::vector<T>& block)
+    {
+        for (T& sample : block) {
+            strength.advance();
+            const T g = strength.current;
+            const T x = std::abs(sample) <= std::numeric_limits<T>::max() ? sample : T(0);
+            std::array<T, 4> bands{x, x, x, T(0)};
+            for (auto& section : sections) {
+                bands = section.process(bands);
+            }
+            for (auto& section : biquads) {
+                bands = section.process(bands);
+            }
+            const std::array<T, 4> e = detector.laneGains(bands);
+            const T high = e[2];
+            const T mid = std::max(e[1], high);
+            const T low = std::max(e[0], mid);
+            const T open = T(1) - g;
+            sample = (low * g + open) * bands[0] - (mid * g + open) * bands[1] + (high * g + open) * bands[2];
+        }
+    }
+};
+
+template <typename T>
+bool sameBits(T a, T b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+template <typename T, std::size_t N>
+bool sameBits(const std::array<T, N>& a, const std::array<T, N>& b)
+{
+    return std::memcmp(a.data(), b.data(), sizeof(T) * N) == 0;
+}
 
 TYPED_TEST(NoiseGateTest, BroadbandGainSettlesAtTheDetectorLevel)
 {
@@ -114,6 +169,72 @@ TYPED_TEST(NoiseGateTest, CrossoverHighBandOpensTenTimesHigher)
             EXPECT_GT(ratio, 0.5) << c.hz << " Hz at " << c.level;
         } else {
             EXPECT_LT(ratio, 1e-3) << c.hz << " Hz at " << c.level;
+        }
+    }
+}
+
+TYPED_TEST(NoiseGateTest, CrossoverMatchesTheLaneSectionsAndDetectorBitForBit)
+{
+    using T = TypeParam;
+    constexpr T kMax = std::numeric_limits<T>::max();
+    constexpr T kTiny = std::numeric_limits<T>::denorm_min();
+    const T nan = std::numeric_limits<T>::quiet_NaN();
+    const T inf = std::numeric_limits<T>::infinity();
+    // A burst that rises from far below the threshold to full scale and falls back, so every
+    // band's level passes through both clamps and its envelope rises, falls and saturates.
+    std::vector<T> burst = noise<T>(6000, 777U);
+    for (std::size_t i = 0; i < burst.size(); ++i) {
+        const double position = static_cast<double>(i) / static_cast<double>(burst.size());
+        burst[i] *= static_cast<T>(std::pow(10.0, -7.0 + 14.0 * std::min(position, 1.0 - position)));
+    }
+    // Values the input guard must zero, signed zeros and subnormals, and finite values large
+    // enough to overflow the filter states into infinities and then NaNs.
+    std::vector<T> special = noise<T>(3000, 99U);
+    const T specials[] = {nan, -nan, inf, -inf, T(0), -T(0), kTiny, -kTiny, kMax, -kMax, kMax / T(3)};
+    for (std::size_t i = 0; i < special.size(); i += 7) {
+        special[i] = specials[(i / 7) % std::size(specials)];
+    }
+    std::vector<T> zeros(600, T(-0.0));
+    const std::vector<T>* signals[] = {&burst, &special, &zeros};
+    // Block lengths and the strength asked for before each block: glides of 96 samples start
+    // and end inside blocks, one is retargeted in flight, one lands on a block's last sample.
+    struct Block {
+        int32_t length;
+        double strength;
+    };
+    const Block blocks[] = {{1, 1.0}, {17, 0.25}, {64, 0.25}, {333, 0.9}, {7, 0.0}, {89, 0.0},
+                            {96, 0.6}, {1000, 1.0}, {2, 0.5}, {4096, 0.5}};
+    for (const std::vector<T>* source : signals) {
+        for (double threshold : {1e-4, 0.05}) {
+            auto gate = this->makeGate(GateMode::Crossover, 48000.0, threshold, 0.5);
+            CrossoverReference<T> reference(gate);
+            std::size_t position = 0;
+            for (const Block& b : blocks) {
+                gate.setStrength(static_cast<T>(b.strength));
+                reference.strength.setTarget(static_cast<T>(b.strength));
+                std::vector<T> block(static_cast<std::size_t>(b.length));
+                for (T& v : block) {
+                    v = (*source)[position++ % source->size()];
+                }
+                std::vector<T> expected = block;
+                reference.process(expected);
+                gate.process(block.data(), b.length, false);
+                for (std::size_t i = 0; i < block.size(); ++i) {
+                    ASSERT_TRUE(sameBits(block[i], expected[i]))
+                        << "sample " << position - block.size() + i << ": " << block[i] << " vs " << expected[i];
+                }
+                ASSERT_TRUE(sameBits(gate.getStrength().current, reference.strength.current));
+                ASSERT_EQ(gate.getStrength().busy, reference.strength.busy);
+                ASSERT_EQ(gate.getStrength().counter, reference.strength.counter);
+                ASSERT_TRUE(sameBits(gate.getLaneDetectors().envelope, reference.detector.envelope));
+                for (std::size_t k = 0; k < reference.sections.size(); ++k) {
+                    ASSERT_TRUE(sameBits(gate.getCrossoverSections()[k].state, reference.sections[k].state)) << k;
+                }
+                for (std::size_t k = 0; k < reference.biquads.size(); ++k) {
+                    ASSERT_TRUE(sameBits(gate.getCrossoverBiquads()[k].state1, reference.biquads[k].state1)) << k;
+                    ASSERT_TRUE(sameBits(gate.getCrossoverBiquads()[k].state2, reference.biquads[k].state2)) << k;
+                }
+            }
         }
     }
 }

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace keltor {
 
 template <typename T>
@@ -50,6 +54,53 @@ template <typename T>
 void storeLanes(std::array<T, 4>& values, const typename FourLanes<T>::Vector& v) noexcept
 {
     storeLanes<T>(values.data(), v);
+}
+
+// Per lane out = a < b ? a : b (laneMin) and out = a > b ? a : b (laneMax): b whenever the
+// lanes are equal, signed zeros included, or unordered. That is what minps/minpd and
+// maxps/maxpd compute, so each is one instruction instead of a compare and a blend.
+inline void laneMin(FourLanes<float>::Vector& out, const FourLanes<float>::Vector& a,
+                    const FourLanes<float>::Vector& b) noexcept
+{
+#if defined(__SSE2__)
+    out = _mm_min_ps(a, b);
+#else
+    out = a < b ? a : b;
+#endif
+}
+
+inline void laneMax(FourLanes<float>::Vector& out, const FourLanes<float>::Vector& a,
+                    const FourLanes<float>::Vector& b) noexcept
+{
+#if defined(__SSE2__)
+    out = _mm_max_ps(a, b);
+#else
+    out = a > b ? a : b;
+#endif
+}
+
+inline void laneMin(FourLanes<double>::Vector& out, const FourLanes<double>::Vector& a,
+                    const FourLanes<double>::Vector& b) noexcept
+{
+#if defined(__SSE2__)
+    const __m128d low = _mm_min_pd(__builtin_shufflevector(a, a, 0, 1), __builtin_shufflevector(b, b, 0, 1));
+    const __m128d high = _mm_min_pd(__builtin_shufflevector(a, a, 2, 3), __builtin_shufflevector(b, b, 2, 3));
+    out = __builtin_shufflevector(low, high, 0, 1, 2, 3);
+#else
+    out = a < b ? a : b;
+#endif
+}
+
+inline void laneMax(FourLanes<double>::Vector& out, const FourLanes<double>::Vector& a,
+                    const FourLanes<double>::Vector& b) noexcept
+{
+#if defined(__SSE2__)
+    const __m128d low = _mm_max_pd(__builtin_shufflevector(a, a, 0, 1), __builtin_shufflevector(b, b, 0, 1));
+    const __m128d high = _mm_max_pd(__builtin_shufflevector(a, a, 2, 3), __builtin_shufflevector(b, b, 2, 3));
+    out = __builtin_shufflevector(low, high, 0, 1, 2, 3);
+#else
+    out = a > b ? a : b;
+#endif
 }
 
 } // namespace keltor

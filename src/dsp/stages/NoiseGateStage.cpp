@@ -1,11 +1,13 @@
 #include "dsp/stages/NoiseGateStage.h"
 
 #include "dsp/core/FourLanes.h"
+#include "dsp/core/VectorPath.h"
 #include "dsp/stages/StageFilterDesign.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace keltor {
 
@@ -334,95 +336,183 @@ void NoiseGateStage<T>::processPhaseKeep(T* block, int32_t count) noexcept
 template <typename T>
 void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
 {
-    // The three bands run as one vector of four lanes (SSE registers), with every lane's
-    // arithmetic that of the lane sections and detectors: the same products and sums in the
-    // same order, and the comparisons written as std::min, std::max and std::abs evaluate
-    // theirs. Filter and envelope state stay in registers over the block.
-    using Vector = typename FourLanes<T>::Vector;
-    using Bits = typename FourLanes<T>::Bits;
-    constexpr int kLow = Low;
-    constexpr int kMid = Mid;
-    constexpr int kHigh = High;
-    constexpr std::size_t kFirst = 3;
-    constexpr std::size_t kSecond = 4;
-    std::array<Vector, kFirst> fb0;
-    std::array<Vector, kFirst> fb1;
-    std::array<Vector, kFirst> fa1;
-    std::array<Vector, kFirst> fs;
-    for (std::size_t k = 0; k < kFirst; ++k) {
-        loadLanes<T>(fb0[k], crossoverSections[k].b0);
-        loadLanes<T>(fb1[k], crossoverSections[k].b1);
-        loadLanes<T>(fa1[k], crossoverSections[k].negA1);
-        loadLanes<T>(fs[k], crossoverSections[k].state);
-    }
-    std::array<Vector, kSecond> qb0;
-    std::array<Vector, kSecond> qb1;
-    std::array<Vector, kSecond> qb2;
-    std::array<Vector, kSecond> qa1;
-    std::array<Vector, kSecond> qa2;
-    std::array<Vector, kSecond> qs1;
-    std::array<Vector, kSecond> qs2;
-    for (std::size_t k = 0; k < kSecond; ++k) {
-        loadLanes<T>(qb0[k], crossoverBiquads[k].b0);
-        loadLanes<T>(qb1[k], crossoverBiquads[k].b1);
-        loadLanes<T>(qb2[k], crossoverBiquads[k].b2);
-        loadLanes<T>(qa1[k], crossoverBiquads[k].negA1);
-        loadLanes<T>(qa2[k], crossoverBiquads[k].negA2);
-        loadLanes<T>(qs1[k], crossoverBiquads[k].state1);
-        loadLanes<T>(qs2[k], crossoverBiquads[k].state2);
-    }
-    Vector slope;
-    loadLanes<T>(slope, laneDetectors.slope);
-    Vector offset;
-    loadLanes<T>(offset, laneDetectors.offset);
-    Vector coefficient;
-    loadLanes<T>(coefficient, laneDetectors.coefficient);
-    Vector envelope;
-    loadLanes<T>(envelope, laneDetectors.envelope);
-    const Vector zero{};
-    const Vector one = zero + T(1);
-    const Vector two = zero + T(2);
-    const Vector floor = zero + T(-0.75);
-    const Bits magnitude = Bits{} + FourLanes<T>::kMagnitude;
-    for (int32_t i = 0; i < count; ++i) {
-        strength.advance();
-        const T g = strength.current;
-        const T x = finiteOrZero(block[i]);
-        Vector bands{x, x, x, T(0)};
+    // The three bands run as one vector of four lanes, with every lane's arithmetic that of
+    // the lane sections and detectors: the same products and sums in the same order, and
+    // each comparison one lane minimum or maximum that picks what std::min, std::max and the
+    // clamps pick, for NaNs and signed zeros too. The loop is compiled once per vector path
+    // with the filter and envelope state local to each copy, so that it can stay in
+    // registers over the block (all of it does in AVX-512's 32).
+    onWidestPath([&](auto) KELTOR_PATH_BODY {
+        using Vector = typename FourLanes<T>::Vector;
+        using Bits = typename FourLanes<T>::Bits;
+        constexpr int kLow = Low;
+        constexpr int kMid = Mid;
+        constexpr int kHigh = High;
+        constexpr std::size_t kFirst = 3;
+        constexpr std::size_t kSecond = 4;
+        std::array<Vector, kFirst> fb0;
+        std::array<Vector, kFirst> fb1;
+        std::array<Vector, kFirst> fa1;
+        std::array<Vector, kFirst> fs;
         for (std::size_t k = 0; k < kFirst; ++k) {
-            const Vector y = fb0[k] * bands + fs[k];
-            fs[k] = fb1[k] * bands + fa1[k] * y;
-            bands = y;
+            loadLanes<T>(fb0[k], crossoverSections[k].b0);
+            loadLanes<T>(fb1[k], crossoverSections[k].b1);
+            loadLanes<T>(fa1[k], crossoverSections[k].negA1);
+            loadLanes<T>(fs[k], crossoverSections[k].state);
+        }
+        std::array<Vector, kSecond> qb0;
+        std::array<Vector, kSecond> qb1;
+        std::array<Vector, kSecond> qb2;
+        std::array<Vector, kSecond> qa1;
+        std::array<Vector, kSecond> qa2;
+        std::array<Vector, kSecond> qs1;
+        std::array<Vector, kSecond> qs2;
+        for (std::size_t k = 0; k < kSecond; ++k) {
+            loadLanes<T>(qb0[k], crossoverBiquads[k].b0);
+            loadLanes<T>(qb1[k], crossoverBiquads[k].b1);
+            loadLanes<T>(qb2[k], crossoverBiquads[k].b2);
+            loadLanes<T>(qa1[k], crossoverBiquads[k].negA1);
+            loadLanes<T>(qa2[k], crossoverBiquads[k].negA2);
+            loadLanes<T>(qs1[k], crossoverBiquads[k].state1);
+            loadLanes<T>(qs2[k], crossoverBiquads[k].state2);
+        }
+        Vector slope;
+        loadLanes<T>(slope, laneDetectors.slope);
+        Vector offset;
+        loadLanes<T>(offset, laneDetectors.offset);
+        Vector coefficient;
+        loadLanes<T>(coefficient, laneDetectors.coefficient);
+        Vector envelope;
+        loadLanes<T>(envelope, laneDetectors.envelope);
+        // The ramp is advanced in a local copy so that it stays in registers: the block's
+        // stores could alias its members.
+        OneLaneRamp<T> ramp = strength;
+        const Vector zero{};
+        const Vector one = zero + T(1);
+        const Vector two = zero + T(2);
+        const Vector floor = zero + T(-0.75);
+        const Bits magnitude = Bits{} + FourLanes<T>::kMagnitude;
+        const Bits threeLanes{-1, -1, -1, 0};
+        // The sections, each turning its input vector into its output and stepping its state.
+        auto firstOrder = [&](std::size_t k, Vector& out, const Vector& in) {
+            const Vector y = fb0[k] * in + fs[k];
+            fs[k] = fb1[k] * in + fa1[k] * y;
+            out = y;
+        };
+        auto biquad = [&](std::size_t k, Vector& out, const Vector& in) {
+            const Vector y = qb0[k] * in + qs1[k];
+            qs1[k] = qb1[k] * in + qa1[k] * y + qs2[k];
+            qs2[k] = qb2[k] * in + qa2[k] * y;
+            out = y;
+        };
+        // The filtered bands of one sample through the detectors: the band gains.
+        auto detect = [&](Vector& e, const Vector& bands) {
+            // unitClamp(slope·|x| + offset) as max(min(1, level), 0): a level that is not
+            // above 0 (or not a number) leaves min(1, level) not above 0 either.
+            const Vector level = slope * __builtin_bit_cast(Vector, __builtin_bit_cast(Bits, bands) & magnitude) + offset;
+            Vector capped;
+            laneMin(capped, one, level);
+            Vector d;
+            laneMax(d, capped, zero);
+            // followEnvelope: max(d − envelope, floor), then min(envelope, 1).
+            const Vector rise = d - envelope;
+            Vector t;
+            laneMax(t, floor, rise);
+            envelope += coefficient * ((two * t + one) * d - envelope);
+            laneMin(e, one, envelope);
+        };
+        // The gated bands of one sample summed; the strength ramp advances with it.
+        auto mix = [&](const Vector& e, const Vector& bands) {
+            ramp.advance();
+            const T g = ramp.current;
+            // No band closes further than a band above it: mid = max(e[mid], e[high]), then
+            // low = max(e[low], mid), lane by lane in the vector.
+            Vector upper;
+            laneMax(upper, __builtin_shufflevector(e, e, 0, 2, 2, 3), e);
+            Vector gains;
+            laneMax(gains, __builtin_shufflevector(upper, upper, 1, 1, 2, 3), upper);
+            const Vector strengths{g, g, g, g};
+            const Vector terms = (gains * strengths + (one - strengths)) * bands;
+            return terms[kLow] - terms[kMid] + terms[kHigh];
+        };
+        // Software pipelined along the chain: pass i feeds sample i to the first section,
+        // sample i − 1 to the second and so on, detects sample i − 7 and mixes sample i − 8.
+        // The steps of one pass do not wait on each other, only on the pass before, so the
+        // long per-sample chain no longer limits how many samples are in flight.
+        // stage[s] holds what step s handed on at the last pass.
+        constexpr int32_t kSteps = static_cast<int32_t>(kFirst + kSecond);
+        constexpr int32_t kMixStep = kSteps + 1;
+        constexpr int32_t kShortBlock = 4;
+        std::array<Vector, kSteps> stage{};
+        Vector detected{};
+        Vector detectedBands{};
+        // Edged: the passes at either end of the block, whose early or late steps have no
+        // sample; runs each step only for a sample of the block.
+        auto pass = [&](int64_t i, auto edged) {
+            auto has = [&](int32_t step) { return !decltype(edged)::value || (i - step >= 0 && i - step < count); };
+            if (has(kMixStep)) {
+                block[i - kMixStep] = mix(detected, detectedBands);
+            }
+            if (has(kSteps)) {
+                detect(detected, stage[kSteps - 1]);
+                detectedBands = stage[kSteps - 1];
+            }
+            for (std::size_t k = kSecond; k-- > 0;) {
+                const auto step = static_cast<int32_t>(kFirst + k);
+                if (has(step)) {
+                    biquad(k, stage[kFirst + k], stage[kFirst + k - 1]);
+                }
+            }
+            for (std::size_t k = kFirst; k-- > 1;) {
+                if (has(static_cast<int32_t>(k))) {
+                    firstOrder(k, stage[k], stage[k - 1]);
+                }
+            }
+            if (has(0)) {
+                const T x = finiteOrZero(block[i]);
+                const Vector input = __builtin_bit_cast(Vector, __builtin_bit_cast(Bits, Vector{x, x, x, x}) & threeLanes);
+                firstOrder(0, stage[0], input);
+            }
+        };
+        if (count > 0 && count < kShortBlock) {
+            // Too short to fill the pipeline: each sample through every step in turn.
+            for (int64_t i = 0; i < count; ++i) {
+                const T x = finiteOrZero(block[i]);
+                Vector bands = __builtin_bit_cast(Vector, __builtin_bit_cast(Bits, Vector{x, x, x, x}) & threeLanes);
+                for (std::size_t k = 0; k < kFirst; ++k) {
+                    firstOrder(k, bands, bands);
+                }
+                for (std::size_t k = 0; k < kSecond; ++k) {
+                    biquad(k, bands, bands);
+                }
+                Vector e;
+                detect(e, bands);
+                block[i] = mix(e, bands);
+            }
+        } else if (count > 0) {
+            const int64_t lead = std::min(count, kMixStep);
+            int64_t i = 0;
+            for (; i < lead; ++i) {
+                pass(i, std::true_type{});
+            }
+            for (; i < count; ++i) {
+                pass(i, std::false_type{});
+            }
+            // The last passes empty the pipeline.
+            for (int32_t tail = 0; tail < kMixStep; ++tail, ++i) {
+                pass(i, std::true_type{});
+            }
+        }
+        strength = ramp;
+        for (std::size_t k = 0; k < kFirst; ++k) {
+            storeLanes<T>(crossoverSections[k].state, fs[k]);
         }
         for (std::size_t k = 0; k < kSecond; ++k) {
-            const Vector y = qb0[k] * bands + qs1[k];
-            qs1[k] = qb1[k] * bands + qa1[k] * y + qs2[k];
-            qs2[k] = qb2[k] * bands + qa2[k] * y;
-            bands = y;
+            storeLanes<T>(crossoverBiquads[k].state1, qs1[k]);
+            storeLanes<T>(crossoverBiquads[k].state2, qs2[k]);
         }
-        // unitClamp(slope·|x| + offset), then followEnvelope.
-        const Vector level = slope * __builtin_bit_cast(Vector, __builtin_bit_cast(Bits, bands) & magnitude) + offset;
-        const Vector capped = one < level ? one : level;
-        const Vector d = level > zero ? capped : zero;
-        const Vector rise = d - envelope;
-        const Vector t = rise < floor ? floor : rise;
-        envelope += coefficient * ((two * t + one) * d - envelope);
-        const Vector e = one < envelope ? one : envelope;
-        // No band closes further than a band above it.
-        const T high = e[kHigh];
-        const T mid = std::max(e[kMid], high);
-        const T low = std::max(e[kLow], mid);
-        const T open = T(1) - g;
-        block[i] = (low * g + open) * bands[kLow] - (mid * g + open) * bands[kMid] + (high * g + open) * bands[kHigh];
-    }
-    for (std::size_t k = 0; k < kFirst; ++k) {
-        storeLanes<T>(crossoverSections[k].state, fs[k]);
-    }
-    for (std::size_t k = 0; k < kSecond; ++k) {
-        storeLanes<T>(crossoverBiquads[k].state1, qs1[k]);
-        storeLanes<T>(crossoverBiquads[k].state2, qs2[k]);
-    }
-    storeLanes<T>(laneDetectors.envelope, envelope);
+        storeLanes<T>(laneDetectors.envelope, envelope);
+    });
 }
 
 template class NoiseGateStage<float>;

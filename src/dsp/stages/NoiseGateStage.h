@@ -61,6 +61,11 @@ public:
     int32_t getHoldLength() const noexcept { return holdLength; }
     const std::array<GateDetector<T>, 3>& getDetectors() const noexcept { return detectors; }
     const GateLaneDetector<T>& getLaneDetectors() const noexcept { return laneDetectors; }
+    const std::array<LaneFirstOrderSection<T, kLanes>, 3>& getCrossoverSections() const noexcept
+    {
+        return crossoverSections;
+    }
+    const std::array<LaneBiquadSection<T, kLanes>, 4>& getCrossoverBiquads() const noexcept { return crossoverBiquads; }
 
 private:
     void designPhaseKeep(T fs) noexcept;
