@@ -1,12 +1,12 @@
 #include "dsp/amp/IntegratorNetworkAtRest.h"
 #include "dsp/amp/IntegratorNetworkPair.h"
+#include "dsp/core/FloatBits.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 namespace keltor {
 namespace {
@@ -15,12 +15,6 @@ template <typename T>
 class IntegratorNetworkPairTest : public ::testing::Test {};
 using SampleTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(IntegratorNetworkPairTest, SampleTypes);
-
-template <typename T>
-bool sameBits(T a, T b)
-{
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 // Two networks with different designs and histories, one copy stepped alone and one through
 // the pair: every output and, written back, every state has the same bits.

@@ -18,7 +18,7 @@ TYPED_TEST_SUITE(FirstOrderSectionPairTest, SampleTypes);
 // The same bits, or both not a number (which NaN an operation returns depends on the
 // order of its operands, which the compiler may swap).
 template <typename T>
-bool sameBits(T a, T b)
+bool sameBitsOrBothNaN(T a, T b)
 {
     return std::memcmp(&a, &b, sizeof(T)) == 0 || (std::isnan(a) && std::isnan(b));
 }
@@ -47,12 +47,12 @@ TYPED_TEST(FirstOrderSectionPairTest, StepsEachSectionBitForBit)
     for (std::size_t i = 0; i < input.size(); ++i) {
         const T h = highpass.process(input[i]);
         const T l = lowpass.process(input[i]);
-        ASSERT_TRUE(sameBits(pair.processDifference(input[i]), T(h - l))) << "sample " << i;
+        ASSERT_TRUE(sameBitsOrBothNaN(pair.processDifference(input[i]), T(h - l))) << "sample " << i;
         FirstOrderSection<T> first{};
         FirstOrderSection<T> second{};
         pair.storeStates(first, second);
-        ASSERT_TRUE(sameBits(first.state, highpass.state)) << "sample " << i;
-        ASSERT_TRUE(sameBits(second.state, lowpass.state)) << "sample " << i;
+        ASSERT_TRUE(sameBitsOrBothNaN(first.state, highpass.state)) << "sample " << i;
+        ASSERT_TRUE(sameBitsOrBothNaN(second.state, lowpass.state)) << "sample " << i;
     }
 }
 

@@ -1,8 +1,8 @@
 #include "dsp/core/FourLanes.h"
+#include "dsp/core/FloatBits.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -14,12 +14,6 @@ template <typename T>
 class FourLanesTest : public ::testing::Test {};
 using SampleTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(FourLanesTest, SampleTypes);
-
-template <typename T>
-bool sameBits(T a, T b)
-{
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 // laneMin and laneMax pick, lane by lane, what a < b ? a : b and a > b ? a : b pick, for
 // every pair of a table of values with signed zeros, subnormals, infinities and two NaNs

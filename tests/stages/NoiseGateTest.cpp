@@ -2,6 +2,7 @@
 // thresholds, the strength rules, the hold of each mode and the off state.
 #include "StageTestSupport.h"
 
+#include "dsp/core/FloatBits.h"
 #include "dsp/stages/NoiseGateStage.h"
 
 #include <gtest/gtest.h>
@@ -77,11 +78,7 @@ struct CrossoverReference {
     }
 };
 
-template <typename T>
-bool sameBits(T a, T b)
-{
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
+using keltor::sameBits;
 
 template <typename T, std::size_t N>
 bool sameBits(const std::array<T, N>& a, const std::array<T, N>& b)

@@ -36,6 +36,13 @@ inline constexpr FloatBitsOf<T> kSignBit = FloatBitsOf<T>(1) << (8 * sizeof(T) -
 template <typename T>
 inline constexpr FloatBitsOf<T> kInfinityBits = bitsOf(std::numeric_limits<T>::infinity());
 
+// a and b have the same bits: NaN payloads and the signs of zeros count.
+template <typename T>
+constexpr bool sameBits(T a, T b) noexcept
+{
+    return bitsOf(a) == bitsOf(b);
+}
+
 // The bits of |x|.
 template <typename T>
 constexpr FloatBitsOf<T> magnitudeBits(T x) noexcept
