@@ -24,9 +24,8 @@ void PhaseInverterHalf<T>::settleAtZeroInput() noexcept
         // Curves at zero input with the current bias, then one bias step.
         const T b = biasShift;
         const T v = biasFeedback * b;
-        T q;
-        const T r = gridCurrent(v, q);
-        const T c0 = v > T(0) ? -plateCurve.evaluate(v) : q;
+        T r;
+        const T c0 = valveCurveStep(*this, v, r);
         biasShift = b + (r - b) * biasTrack;
         outputOffset = -c0;
     }
