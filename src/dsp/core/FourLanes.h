@@ -79,13 +79,28 @@ inline void laneMax(FourLanes<float>::Vector& out, const FourLanes<float>::Vecto
 #endif
 }
 
+#if defined(__SSE2__)
+namespace detail {
+
+// out = op(a, b) on the two halves of four-lane double vectors, each half one SSE
+// register (taken by reference, as the vectors are wider than the baseline ABI passes).
+template <typename Op>
+void byHalves(FourLanes<double>::Vector& out, const FourLanes<double>::Vector& a, const FourLanes<double>::Vector& b,
+              Op op) noexcept
+{
+    const __m128d low = op(__builtin_shufflevector(a, a, 0, 1), __builtin_shufflevector(b, b, 0, 1));
+    const __m128d high = op(__builtin_shufflevector(a, a, 2, 3), __builtin_shufflevector(b, b, 2, 3));
+    out = __builtin_shufflevector(low, high, 0, 1, 2, 3);
+}
+
+} // namespace detail
+#endif
+
 inline void laneMin(FourLanes<double>::Vector& out, const FourLanes<double>::Vector& a,
                     const FourLanes<double>::Vector& b) noexcept
 {
 #if defined(__SSE2__)
-    const __m128d low = _mm_min_pd(__builtin_shufflevector(a, a, 0, 1), __builtin_shufflevector(b, b, 0, 1));
-    const __m128d high = _mm_min_pd(__builtin_shufflevector(a, a, 2, 3), __builtin_shufflevector(b, b, 2, 3));
-    out = __builtin_shufflevector(low, high, 0, 1, 2, 3);
+    detail::byHalves(out, a, b, [](__m128d x, __m128d y) { return _mm_min_pd(x, y); });
 #else
     out = a < b ? a : b;
 #endif
@@ -95,9 +110,7 @@ inline void laneMax(FourLanes<double>::Vector& out, const FourLanes<double>::Vec
                     const FourLanes<double>::Vector& b) noexcept
 {
 #if defined(__SSE2__)
-    const __m128d low = _mm_max_pd(__builtin_shufflevector(a, a, 0, 1), __builtin_shufflevector(b, b, 0, 1));
-    const __m128d high = _mm_max_pd(__builtin_shufflevector(a, a, 2, 3), __builtin_shufflevector(b, b, 2, 3));
-    out = __builtin_shufflevector(low, high, 0, 1, 2, 3);
+    detail::byHalves(out, a, b, [](__m128d x, __m128d y) { return _mm_max_pd(x, y); });
 #else
     out = a > b ? a : b;
 #endif
