@@ -393,6 +393,11 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
         const Vector floor = zero + T(-0.75);
         const Bits magnitude = Bits{} + FourLanes<T>::kMagnitude;
         const Bits threeLanes{-1, -1, -1, 0};
+        // Sample i of the block as the input of the three bands; the spare fourth lane is 0.
+        auto input = [&](int64_t i, Vector& out) {
+            const T x = finiteOrZero(block[i]);
+            out = __builtin_bit_cast(Vector, __builtin_bit_cast(Bits, Vector{x, x, x, x}) & threeLanes);
+        };
         // The sections, each turning its input vector into its output and stepping its state.
         auto firstOrder = [&](std::size_t k, Vector& out, const Vector& in) {
             const Vector y = fb0[k] * in + fs[k];
@@ -469,16 +474,16 @@ void NoiseGateStage<T>::processCrossover(T* block, int32_t count) noexcept
                 }
             }
             if (has(0)) {
-                const T x = finiteOrZero(block[i]);
-                const Vector input = __builtin_bit_cast(Vector, __builtin_bit_cast(Bits, Vector{x, x, x, x}) & threeLanes);
-                firstOrder(0, stage[0], input);
+                Vector in;
+                input(i, in);
+                firstOrder(0, stage[0], in);
             }
         };
         if (count > 0 && count < kShortBlock) {
             // Too short to fill the pipeline: each sample through every step in turn.
             for (int64_t i = 0; i < count; ++i) {
-                const T x = finiteOrZero(block[i]);
-                Vector bands = __builtin_bit_cast(Vector, __builtin_bit_cast(Bits, Vector{x, x, x, x}) & threeLanes);
+                Vector bands;
+                input(i, bands);
                 for (std::size_t k = 0; k < kFirst; ++k) {
                     firstOrder(k, bands, bands);
                 }
