@@ -2,8 +2,10 @@
 // signal for a table of cases, and a 64-bit FNV-1a checksum of the raw output samples
 // must equal the one recorded for the case. Every case sets its parameters through a
 // full component state before activation and plays signal from the first sample to the
-// last, with no structural change, no Bypass and no state load while active; knob
-// automation of non-structural parameters arrives as points of the blocks' queues.
+// last; knob automation of non-structural parameters arrives as points of the blocks'
+// queues. The cases with discrete changes (factory presets, Ch.Mode, the circuit parts,
+// Up Sampling, Input Source, SRC Phase, Bypass) send them as points while knobs turn, so
+// the change fade, the held-back knob values and the rebuild are part of the output.
 //
 // The expected checksums were printed by this test itself:
 //   KELTOR_GOLDEN_PRINT=1 build/tests/golden/keltor_golden_tests | grep '^GOLDEN ' | cut -c8-
@@ -54,6 +56,14 @@ struct Ramp {
     double to;
 };
 
+// A discrete change: a point at the sample nearest `second`. `id` is a parameter id, or
+// kFactoryPresetParamId with the preset's number as `plain`.
+struct Change {
+    double second;
+    uint32_t id;
+    double plain;
+};
+
 // Block size 0: the varying pattern kVaryingBlocks, repeated.
 constexpr std::array<int32_t, 9> kVaryingBlocks = {1, 17, 64, 333, 1000, 7, 4096, 128, 2};
 constexpr int32_t kMaxBlock = 4096;
@@ -62,6 +72,7 @@ struct GoldenCase {
     std::string name;
     std::vector<Knob> settings {};
     std::vector<Ramp> ramps {};
+    std::vector<Change> changes {};
     int32_t preset = 0; // 1..7: the factory preset's row instead of the defaults
     double rate = 48000.0;
     int32_t block = 256;
@@ -153,6 +164,13 @@ constexpr GoldenChecksum kGoldenChecksums[] = {
     {"DirectFormBlock32At44k", 0x8C69A30CBB00C77BULL},
     {"DirectFormBlock48Double", 0xAE786F5DA3A0033EULL},
     {"DirectFormBlock16UpSampling3", 0x94358A89B585EAABULL},
+    // Printed later, from the build whose structural changes switch at the bottom of the
+    // change fade (the output around a change differs from the start of the speed work).
+    {"ChangesPresetsModesParts", 0x0DF2156DF409F850ULL},
+    {"ChangesPresetsModesPartsDouble", 0x0FA50C4D27559DACULL},
+    {"ChangesSettings", 0x94592E859C78DF7BULL},
+    {"ChangesSettingsAt44kDouble", 0x9B6B065286724F0EULL},
+    {"ChangesInJump", 0x2AD3AB9AF32B1DD5ULL},
 };
 
 std::vector<GoldenCase> goldenCases()
@@ -229,6 +247,32 @@ std::vector<GoldenCase> goldenCases()
     cases.push_back({.name = "MonoInMonoOut", .stereoInput = false, .stereoOutput = false});
     cases.push_back({.name = "MonoInStereoOut", .stereoInput = false});
     cases.push_back({.name = "StereoInMonoOut", .stereoOutput = false});
+    // Discrete changes while the knobs turn: each waits for the change fade, and the ones
+    // that touch the circuit rebuild it.
+    const auto circuitParts = [](double second, double plain) {
+        std::vector<Change> parts;
+        for (int32_t id : {R1, R2, R11, R17, R20, R21, R18, VR8, R9, C3, VR3}) {
+            parts.push_back({second, static_cast<uint32_t>(id), plain});
+        }
+        return parts;
+    };
+    std::vector<Change> presetsAndModes = {{0.3, kFactoryPresetParamId, 3}, {0.8, ChMode, 4}, {1.3, kFactoryPresetParamId, 5},
+                                           {1.8, ChMode, 6}, {2.6, ChMode, 0}, {3.1, kFactoryPresetParamId, 7}};
+    for (const Change& part : circuitParts(2.2, 8.5)) {
+        presetsAndModes.push_back(part);
+    }
+    const std::vector<Change> settingsChanges = {{0.3, UpSampling, 3},     {0.7, InputSource, 2}, {1.1, UpSampling, 2},
+                                                 {1.5, SrcPhase, 1},       {1.9, kFactoryPresetParamId, 4},
+                                                 {2.3, Bypass, 1},         {2.5, Bypass, 0},      {2.9, UpSampling, 1},
+                                                 {3.2, ChMode, 4},         {3.2, UpSampling, 3}};
+    const std::vector<Ramp> jumpRamps = {{Loudness1, 2, 10}, {Loudness2, 9, 3}, {Bass, 8, 2}, {Presence, 3, 9}};
+    cases.push_back({.name = "ChangesPresetsModesParts", .ramps = toneRamps, .changes = presetsAndModes, .block = 64, .seconds = 3.5});
+    cases.push_back({.name = "ChangesPresetsModesPartsDouble", .ramps = toneRamps, .changes = presetsAndModes, .block = 0, .doubleSamples = true, .seconds = 3.5});
+    cases.push_back({.name = "ChangesSettings", .ramps = toneRamps, .changes = settingsChanges, .block = 64, .seconds = 3.5});
+    cases.push_back({.name = "ChangesSettingsAt44kDouble", .ramps = toneRamps, .changes = settingsChanges, .rate = 44100.0, .block = 128, .doubleSamples = true, .seconds = 3.5});
+    cases.push_back({.name = "ChangesInJump", .settings = {{ChMode, 4}}, .ramps = jumpRamps,
+                     .changes = {{0.4, InputSource, 1}, {0.9, R9, 1}, {0.9, VR3, 9}, {1.4, UpSampling, 2}, {1.9, InputSource, 0}},
+                     .block = 256, .seconds = 2.5});
     cases.push_back({.name = "DoubleMonoChMode1", .settings = {{ChMode, 1}}, .doubleSamples = true, .stereoInput = false, .stereoOutput = false});
     return cases;
 }
@@ -328,6 +372,16 @@ protected:
                     if (count == 1) {
                         break;
                     }
+                }
+            }
+            for (const Change& change : c.changes) {
+                const auto at = static_cast<int64_t>(std::llround(change.second * c.rate));
+                if (at >= done && at < done + count) {
+                    const Vst::ParamValue value =
+                        change.id == kFactoryPresetParamId
+                            ? change.plain / static_cast<double>(kFactoryProgramCount - 1)
+                            : normalizedFromPlain(ParameterTable[static_cast<std::size_t>(change.id)], change.plain);
+                    EXPECT_TRUE(block.inputChanges().addChange(change.id, static_cast<int32_t>(at - done), value));
                 }
             }
             EXPECT_EQ(processBlock(plugin.processor(), block, count), kResultOk);
