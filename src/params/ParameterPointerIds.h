@@ -25,15 +25,31 @@ inline constexpr std::array<int32_t, kParameterPointerCount> ParameterPointerVec
     C14, C15, C16,                                                                                     // 58..60
 };
 
+namespace detail {
+
+constexpr std::array<int8_t, kParameterCount> makeParameterPointerPositions() noexcept
+{
+    std::array<int8_t, kParameterCount> positions{};
+    positions.fill(-1);
+    for (std::size_t k = 0; k < ParameterPointerVectorIds.size(); ++k) {
+        positions[static_cast<std::size_t>(ParameterPointerVectorIds[k])] = static_cast<int8_t>(k);
+    }
+    return positions;
+}
+
+// Each id's position in the pointer vector, or -1: the model reads its knobs through it
+// many times per change, so it is looked up, not searched.
+inline constexpr std::array<int8_t, kParameterCount> ParameterPointerPositions = makeParameterPointerPositions();
+
+} // namespace detail
+
 // Position of a parameter id in the pointer vector, or -1 when it has no pointer.
 constexpr int32_t parameterPointerIndexOf(int32_t id) noexcept
 {
-    for (std::size_t k = 0; k < ParameterPointerVectorIds.size(); ++k) {
-        if (ParameterPointerVectorIds[k] == id) {
-            return static_cast<int32_t>(k);
-        }
+    if (id < 0 || id >= kParameterCount) {
+        return -1;
     }
-    return -1;
+    return detail::ParameterPointerPositions[static_cast<std::size_t>(id)];
 }
 
 } // namespace keltor

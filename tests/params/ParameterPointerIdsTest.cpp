@@ -56,6 +56,18 @@ TEST(ParameterPointerVectorIds, IndexOfAnId)
     EXPECT_EQ(parameterPointerIndexOf(C12), 57);
     EXPECT_EQ(parameterPointerIndexOf(R3), -1);
     EXPECT_EQ(parameterPointerIndexOf(Input), -1);
+    EXPECT_EQ(parameterPointerIndexOf(-1), -1);
+    EXPECT_EQ(parameterPointerIndexOf(kParameterCount), -1);
+    // Every pointer's id leads back to its position, and only those ids have one.
+    int32_t withPosition = 0;
+    for (int32_t id = 0; id < kParameterCount; ++id) {
+        const int32_t position = parameterPointerIndexOf(id);
+        if (position >= 0) {
+            ++withPosition;
+            EXPECT_EQ(ParameterPointerVectorIds[static_cast<std::size_t>(position)], id) << id;
+        }
+    }
+    EXPECT_EQ(withPosition, static_cast<int32_t>(kParameterPointerCount));
 }
 
 } // namespace
