@@ -83,6 +83,19 @@ TYPED_TEST(IntegratorNetworkGlideTest, GlidesOnlyWhereEveryStepOfTheWayIsStable)
     }
     EXPECT_FALSE(jumping.firstStateRunsAway());
     EXPECT_TRUE(glide.firstStateRunsAway());
+
+    // A glide that will land before it runs is not tested: it lands on the same lanes.
+    auto landing = networkAt(start);
+    glideOrJump(landing, far, true);
+    EXPECT_TRUE(landing.coefficients.isBusy());
+    landing.coefficients.snap();
+    EXPECT_EQ(landing.coefficients.current, far);
+
+    // New targets the lanes already hold start nothing.
+    auto resting = networkAt(far);
+    glideOrJump(resting, far);
+    EXPECT_FALSE(resting.coefficients.isBusy());
+    EXPECT_EQ(resting.coefficients.current, far);
 }
 
 } // namespace

@@ -38,6 +38,7 @@ struct FxCall {
     FxOp op;
     int32_t first;  // index, domain or sample count
     int32_t second; // domain, or -1
+    bool glidesLand = false; // the engine's glidesLandBeforeNextSample at the call
 };
 
 // Records every call into storage reserved up front (so recording never allocates).
@@ -102,7 +103,7 @@ private:
     void record(FxOp op, int32_t first, int32_t second) noexcept
     {
         if (calls.size() < kCapacity) {
-            calls.push_back({op, first, second});
+            calls.push_back({op, first, second, this->glidesLandBeforeNextSample});
         }
     }
 };

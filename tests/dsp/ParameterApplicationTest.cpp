@@ -249,6 +249,61 @@ TYPED_TEST(ParameterApplicationTest, ChangeAppliedInSilenceLeavesNoFadePending)
     }
 }
 
+// The engine tells the model that the glides it starts will land before the next sample
+// (so their stability test can be skipped) only where a settle or a reset of the main
+// domain does come before the next block of the circuit: while values held behind a
+// rebuild are pushed, and while a new main rate is propagated; never for a knob, nor for
+// values held behind a change that does not rebuild the circuit.
+TYPED_TEST(ParameterApplicationTest, GlideWorkIsSkippedOnlyWhereTheGlidesLandBeforeTheNextSample)
+{
+    using T = TypeParam;
+    auto& probe = this->harness.engine.probe;
+    struct Step {
+        int32_t id;
+        double value;
+        bool skipsGlideWork; // some pushes of this step are told their glides land
+        bool applyAfter = false; // what still waits is applied after the blocks (as in silence)
+    };
+    const Step steps[] = {
+        {InputSource, 1.0, false}, // a fade and held values, no rebuild
+        {ChMode, 6.0, true},      // the circuit group: held values, then a settle
+        {Presence, 7.0, false},   // a knob, pushed at once
+        {UpSampling, 3.0, true},  // a new main rate
+        {R18, 2.0, false},        // pushed at once; the settle waits for the next change
+        {SrcPhase, 1.0, true},    // the resamplers again, and the settle R18 waits for
+        {R21, 4.0, false, true},  // pushed at once, then settled on its own
+        {Treble, 2.0, false},
+        {InputSource, 2.0, false},
+    };
+    for (const Step& step : steps) {
+        probe.calls.clear();
+        this->harness.set(step.id, step.value);
+        // Knobs turned while the change waits are held back and pushed when it applies.
+        this->harness.set(Loudness1, this->harness.value(Loudness1) == 3.0 ? 8.0 : 3.0);
+        this->harness.set(VR4, this->harness.value(VR4) == 1.0 ? 9.0 : 1.0);
+        for (int32_t block = 0; block < 4; ++block) {
+            this->harness.runMono(constantBlock<T>(kBlock, T(0.5)));
+        }
+        if (step.applyAfter) {
+            this->harness.engine.applyPendingChanges();
+        }
+        bool pending = false;
+        bool skipped = false;
+        for (const FxCall& call : probe.calls) {
+            if (call.op == FxOp::SetParameter && call.glidesLand) {
+                skipped = true;
+                pending = pending || call.second == MainDomain || call.second == AllDomains;
+            } else if (call.op == FxOp::Settle || (call.op == FxOp::SnapAll && call.first == MainDomain)) {
+                pending = false;
+            } else if (call.op == FxOp::ProcessMain) {
+                EXPECT_FALSE(pending) << "id " << step.id << ": a glide said to land ran in the circuit";
+            }
+        }
+        EXPECT_FALSE(pending) << "id " << step.id;
+        EXPECT_EQ(skipped, step.skipsGlideWork) << "id " << step.id;
+    }
+}
+
 // A resampler set-up reports a latency change when the delay changed, and only then.
 TYPED_TEST(ParameterApplicationTest, ResamplerChangeReportsALatencyChangeOnlyWhenTheDelayChanges)
 {

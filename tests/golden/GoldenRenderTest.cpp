@@ -171,6 +171,7 @@ constexpr GoldenChecksum kGoldenChecksums[] = {
     {"ChangesSettings", 0x94592E859C78DF7BULL},
     {"ChangesSettingsAt44kDouble", 0x9B6B065286724F0EULL},
     {"ChangesInJump", 0x2AD3AB9AF32B1DD5ULL},
+    {"ChangesHeldPartJumps", 0xAB44E99638D5C7E6ULL},
 };
 
 std::vector<GoldenCase> goldenCases()
@@ -273,6 +274,12 @@ std::vector<GoldenCase> goldenCases()
     cases.push_back({.name = "ChangesInJump", .settings = {{ChMode, 4}}, .ramps = jumpRamps,
                      .changes = {{0.4, InputSource, 1}, {0.9, R9, 1}, {0.9, VR3, 9}, {1.4, UpSampling, 2}, {1.9, InputSource, 0}},
                      .block = 256, .seconds = 2.5});
+    // Large part jumps without up-sampling, where the volume networks' poles sit nearest
+    // z = -1: held back behind changes without a rebuild, then behind one with a rebuild.
+    cases.push_back({.name = "ChangesHeldPartJumps", .settings = {{ChMode, 2}, {Loudness2, 5}, {UpSampling, 0}},
+                     .changes = {{0.5, InputSource, 1}, {0.503, VR4, 0}, {0.9, InputSource, 0}, {0.903, R9, 0},
+                                 {1.3, InputSource, 2}, {1.303, VR4, 10}, {1.303, R9, 8}, {1.303, R1, 3}},
+                     .rate = 44100.0, .block = 64, .seconds = 1.8});
     cases.push_back({.name = "DoubleMonoChMode1", .settings = {{ChMode, 1}}, .doubleSamples = true, .stereoInput = false, .stereoOutput = false});
     return cases;
 }

@@ -38,7 +38,7 @@ void C1987X<T>::updateVolumeNetworkCh1(T rotation) noexcept
 {
     const auto design = designVolumeNetworkCh1<T>(volumeNetworkInputsAt(rotation), static_cast<double>(mainRate()));
     volumeNetworkScalar = design.volumeNetworkGain;
-    glideOrJump(ch1VolumeBank, design.ch1VolumeLanes);
+    glideOrJump(ch1VolumeBank, design.ch1VolumeLanes, this->glidesLandBeforeNextSample);
 }
 
 template <typename T>
@@ -46,7 +46,7 @@ void C1987X<T>::updateVolumeNetworkCh2(T rotation) noexcept
 {
     const auto design = designVolumeNetworkCh2<T>(volumeNetworkInputsAt(rotation), static_cast<double>(mainRate()));
     volumeNetworkScalar = design.volumeNetworkGain;
-    glideOrJump(ch2VolumeBank, design.ch2VolumeLanes);
+    glideOrJump(ch2VolumeBank, design.ch2VolumeLanes, this->glidesLandBeforeNextSample);
 }
 
 template <typename T>
@@ -54,8 +54,8 @@ void C1987X<T>::updateVolumeNetworkJump(T rotation) noexcept
 {
     const auto design = designVolumeNetworkJump<T>(volumeNetworkInputsAt(rotation), static_cast<double>(mainRate()));
     volumeNetworkScalar = design.volumeNetworkGain;
-    glideOrJump(ch1VolumeBank, design.ch1VolumeLanes);
-    glideOrJump(jumpVolumeBank, design.jumpVolumeLanes);
+    glideOrJump(ch1VolumeBank, design.ch1VolumeLanes, this->glidesLandBeforeNextSample);
+    glideOrJump(jumpVolumeBank, design.jumpVolumeLanes, this->glidesLandBeforeNextSample);
 }
 
 template <typename T>
@@ -64,8 +64,8 @@ void C1987X<T>::updateVolumeNetworkParallel(T rotation) noexcept
     const auto design =
         designVolumeNetworkParallel<T>(volumeNetworkInputsAt(rotation), static_cast<double>(mainRate()));
     volumeNetworkScalar = design.volumeNetworkGain;
-    glideOrJump(ch1VolumeBank, design.ch1VolumeLanes);
-    glideOrJump(ch2VolumeBank, design.ch2VolumeLanes);
+    glideOrJump(ch1VolumeBank, design.ch1VolumeLanes, this->glidesLandBeforeNextSample);
+    glideOrJump(ch2VolumeBank, design.ch2VolumeLanes, this->glidesLandBeforeNextSample);
 }
 
 template <typename T>
@@ -75,8 +75,8 @@ void C1987X<T>::updateVolumeNetworkCascade(T rotation) noexcept
         designVolumeNetworkCascade<T>(volumeNetworkInputsAt(rotation), static_cast<double>(mainRate()));
     volumeNetworkScalar = design.volumeNetworkGain;
     inputGain1 = design.inputGain1;
-    glideOrJump(interStageBank, design.interStageLanes);
-    glideOrJump(cascadeBank, design.cascadeLanes);
+    glideOrJump(interStageBank, design.interStageLanes, this->glidesLandBeforeNextSample);
+    glideOrJump(cascadeBank, design.cascadeLanes, this->glidesLandBeforeNextSample);
 }
 
 template <typename T>
@@ -85,8 +85,8 @@ void C1987X<T>::updateVolumeNetworkChHigh(T rotation) noexcept
     const auto design = designVolumeNetworkChHigh<T>(volumeNetworkInputsAt(rotation), static_cast<double>(mainRate()));
     volumeNetworkScalar = design.volumeNetworkGain;
     inputGain2 = design.inputGain2;
-    glideOrJump(interStageBank, design.interStageLanes);
-    glideOrJump(chOutputBank, design.chOutputLanes);
+    glideOrJump(interStageBank, design.interStageLanes, this->glidesLandBeforeNextSample);
+    glideOrJump(chOutputBank, design.chOutputLanes, this->glidesLandBeforeNextSample);
 }
 
 template <typename T>
@@ -95,8 +95,8 @@ void C1987X<T>::updateVolumeNetworkChLow(T rotation) noexcept
     const auto design = designVolumeNetworkChLow<T>(volumeNetworkInputsAt(rotation), static_cast<double>(mainRate()));
     volumeNetworkScalar = design.volumeNetworkGain;
     inputGain2 = design.inputGain2;
-    glideOrJump(chLowInputBank, design.chLowInputLanes);
-    glideOrJump(chOutputBank, design.chOutputLanes);
+    glideOrJump(chLowInputBank, design.chLowInputLanes, this->glidesLandBeforeNextSample);
+    glideOrJump(chOutputBank, design.chOutputLanes, this->glidesLandBeforeNextSample);
 }
 
 template VolumeNetworkInputs C1987X<float>::volumeNetworkInputsAt(float) const noexcept;

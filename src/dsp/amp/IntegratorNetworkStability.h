@@ -122,14 +122,26 @@ bool glideIsSafe(const std::array<T, N>& from, const std::array<T, N>& to, int32
 }
 
 // New lanes for a network: a glide from where the lanes stand when that glide is safe,
-// else the new lanes at once.
+// else the new lanes at once. Only a glide that starts is tested (new targets the lanes
+// already hold, or a network without a glide length, land at once; the glide that has
+// just started towards the same lanes was tested when it started), and none when
+// `landsBeforeNextSample` says the glide will be finished before it runs: the lanes end
+// on the same targets either way.
 template <typename T, std::size_t N, std::size_t Order>
-void glideOrJump(IntegratorNetwork<T, N, Order, 1>& network, const std::array<T, N>& lanes) noexcept
+void glideOrJump(IntegratorNetwork<T, N, Order, 1>& network, const std::array<T, N>& lanes,
+                 bool landsBeforeNextSample = false) noexcept
 {
-    const bool safe = glideIsSafe<T, N, Order>(network.coefficients.current, lanes, network.coefficients.length[0]);
-    network.coefficients.setTargets(lanes);
-    if (!safe) {
-        network.coefficients.snap();
+    auto& glide = network.coefficients;
+    if (glide.hasJustStartedTowards(lanes)) {
+        return;
+    }
+    glide.setTargets(lanes);
+    if (landsBeforeNextSample || !glide.isBusy()) {
+        return;
+    }
+    // setTargets leaves the lanes where they stand while a glide starts.
+    if (!glideIsSafe<T, N, Order>(glide.current, lanes, glide.length[0])) {
+        glide.snap();
     }
 }
 

@@ -11,6 +11,7 @@
 // there are no lanes to derive, and that glide moves the lanes in straight lines instead.
 #pragma once
 
+#include "dsp/core/FloatBits.h"
 #include "dsp/core/RampLength.h"
 
 #include <array>
@@ -173,6 +174,21 @@ public:
     }
 
     bool isBusy() const noexcept { return busy; }
+
+    // A glide to exactly these targets has started and not yet moved: setting them again
+    // would build the same glide from the same lanes.
+    bool hasJustStartedTowards(const std::array<T, N>& values) const noexcept
+    {
+        if (!busy || counter != 0) {
+            return false;
+        }
+        for (std::size_t i = 0; i < N; ++i) {
+            if (!sameBits(target[i], values[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     void advance() noexcept
     {

@@ -57,6 +57,10 @@ public:
     std::array<FirstOrderSection<T>, 2> outputSections{}; // [0] host-rate low-pass, [1] DC blocker
     uint64_t flags = 0;                                   // FxFlags
     std::array<SilenceHold, 4> holds{};                   // pre, main, post, output sections
+    // Set while the engine makes changes after which every glide they start is finished
+    // before the next sample runs (a settle or a domain reset follows): the model may skip
+    // the work that only shapes a glide.
+    bool glidesLandBeforeNextSample = false;
 };
 
 } // namespace keltor

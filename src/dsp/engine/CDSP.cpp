@@ -127,10 +127,13 @@ void CDSP<T>::onRateChanged(int32_t d)
 template <typename T>
 void CDSP<T>::propagateDomain(int32_t d) noexcept
 {
+    // The domain's glides all land below (resetDomain).
+    effect->glidesLandBeforeNextSample = true;
     for (int32_t id = kFirstAmpParameterId; id < kAudioParameterCount; ++id) {
         effect->setParameter(id, d);
         effect->snapParameter(id, d);
     }
+    effect->glidesLandBeforeNextSample = false;
     effect->setSampleRate(d);
     effect->setDomainFilters(d);
     if (d == PreDomain) {

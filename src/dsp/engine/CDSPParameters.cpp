@@ -180,6 +180,10 @@ bool CDSP<T>::applyChanges() noexcept
     const bool structural = (engineFlags & EngineFlags::StructuralPending) != 0;
     bool rebuild = (engineFlags & EngineFlags::CircuitRebuildPending) != 0;
     engineFlags &= ~(EngineFlags::StructuralPending | EngineFlags::CircuitRebuildPending);
+    StructuralSettings& s = structuralSettings;
+    StructuralPair& circuit = s[StructuralSlot::CircuitGroup];
+    // A settle resets every network of the circuit: the glides started until then never run.
+    effect->glidesLandBeforeNextSample = rebuild || (structural && circuit.requested == 1.0);
     if (structural) {
         // Values held back while the changes waited reach the circuit before it settles.
         applyParameters();
@@ -188,13 +192,13 @@ bool CDSP<T>::applyChanges() noexcept
         effect->settle();
     }
     if (!structural) {
+        effect->glidesLandBeforeNextSample = false;
         if (rebuild) {
             snapIdleStages();
         }
         return false;
     }
 
-    StructuralSettings& s = structuralSettings;
     // Bypass delays the dry signal by the path's latency, so it never changes the latency;
     // before the first application nothing has been reported yet.
     const bool firstApplication = s[StructuralSlot::Bypass].appliedIndex() < 0;
@@ -251,7 +255,6 @@ bool CDSP<T>::applyChanges() noexcept
     room.enterSilence();
     room.snapLevel();
 
-    StructuralPair& circuit = s[StructuralSlot::CircuitGroup];
     if (circuit.requested == 1.0) {
         for (int32_t id = kFirstAmpParameterId; id < kAudioParameterCount; ++id) {
             if (rowOf(id).updateClass == UpdateClass::Structural) {
@@ -262,6 +265,7 @@ bool CDSP<T>::applyChanges() noexcept
         circuit.requested = -1.0;
         rebuild = true;
     }
+    effect->glidesLandBeforeNextSample = false;
     if (rebuild) {
         snapIdleStages();
     }
