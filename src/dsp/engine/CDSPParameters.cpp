@@ -182,8 +182,9 @@ bool CDSP<T>::applyChanges() noexcept
     engineFlags &= ~(EngineFlags::StructuralPending | EngineFlags::CircuitRebuildPending);
     StructuralSettings& s = structuralSettings;
     StructuralPair& circuit = s[StructuralSlot::CircuitGroup];
-    // A settle resets every network of the circuit: the glides started until then never run.
-    effect->glidesLandBeforeNextSample = rebuild || (structural && circuit.requested == 1.0);
+    // The held values pushed below are followed by a settle, which resets every network of
+    // the circuit: the glides they start never run.
+    effect->glidesLandBeforeNextSample = structural && (rebuild || circuit.requested == 1.0);
     if (structural) {
         // Values held back while the changes waited reach the circuit before it settles.
         applyParameters();
@@ -192,7 +193,6 @@ bool CDSP<T>::applyChanges() noexcept
         effect->settle();
     }
     if (!structural) {
-        effect->glidesLandBeforeNextSample = false;
         if (rebuild) {
             snapIdleStages();
         }
