@@ -91,6 +91,25 @@ private:
     unsigned int saved;
 };
 
+// One block of a 220 Hz sine at amplitude 0.3.
+template <typename T>
+std::vector<T> sineBlock(int32_t blockSize, double rate)
+{
+    std::vector<T> input(static_cast<std::size_t>(blockSize));
+    for (int32_t i = 0; i < blockSize; ++i) {
+        input[static_cast<std::size_t>(i)] = static_cast<T>(0.3 * std::sin(2.0 * std::numbers::pi * 220.0 * i / rate));
+    }
+    return input;
+}
+
+// Items and the "ns/sample" counter for blocks of blockSize samples.
+void countSamples(benchmark::State& state, int32_t blockSize)
+{
+    state.SetItemsProcessed(state.iterations() * blockSize);
+    state.counters["ns/sample"] = benchmark::Counter(static_cast<double>(state.iterations() * blockSize),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // processMain on 512 samples of a 220 Hz sine at a 192 kHz main rate in the benchmark's
 // channel mode, with `beforeBlock(rig)` called ahead of each block.
 template <typename T, typename BeforeBlock>
@@ -100,10 +119,7 @@ void runProcessMain(benchmark::State& state, BeforeBlock beforeBlock)
     AmpBenchRig<T> rig(192000);
     rig.selectMode(static_cast<int32_t>(state.range(0)));
     constexpr int32_t blockSize = 512;
-    std::vector<T> input(blockSize);
-    for (int32_t i = 0; i < blockSize; ++i) {
-        input[static_cast<std::size_t>(i)] = static_cast<T>(0.3 * std::sin(2.0 * std::numbers::pi * 220.0 * i / 192000.0));
-    }
+    const std::vector<T> input = sineBlock<T>(blockSize, 192000.0);
     std::vector<T> block(blockSize);
     for (auto _ : state) {
         beforeBlock(rig);
@@ -112,9 +128,7 @@ void runProcessMain(benchmark::State& state, BeforeBlock beforeBlock)
         benchmark::DoNotOptimize(block.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * blockSize);
-    state.counters["ns/sample"] = benchmark::Counter(static_cast<double>(state.iterations() * blockSize),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    countSamples(state, blockSize);
 }
 
 template <typename T>
@@ -149,10 +163,7 @@ void processPost(benchmark::State& state)
     rig.amp.snapAll(PostDomain);
     const bool turning = state.range(0) != 0;
     constexpr int32_t blockSize = 256;
-    std::vector<T> input(blockSize);
-    for (int32_t i = 0; i < blockSize; ++i) {
-        input[static_cast<std::size_t>(i)] = static_cast<T>(0.3 * std::sin(2.0 * std::numbers::pi * 220.0 * i / 48000.0));
-    }
+    const std::vector<T> input = sineBlock<T>(blockSize, 48000.0);
     std::vector<T> block(blockSize);
     bool up = false;
     for (auto _ : state) {
@@ -168,9 +179,7 @@ void processPost(benchmark::State& state)
         benchmark::DoNotOptimize(block.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * blockSize);
-    state.counters["ns/sample"] = benchmark::Counter(static_cast<double>(state.iterations() * blockSize),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    countSamples(state, blockSize);
 }
 
 template <typename T>
