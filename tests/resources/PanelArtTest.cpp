@@ -1,5 +1,7 @@
 // The editor's bitmaps as the bundle ships them: names and sizes at 1x and 2x, a generator that gives
 // the same bytes on every run, and a panel whose captions stand where the editor puts its controls.
+#include "Layout.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -154,6 +156,7 @@ constexpr Probe PanelProbes[] = {
     {"Boost caption", 75, 320, 34, 8, true},
     {"Boost slider", 115, 316, 80, 16, false},
     {"Presence Type menu", 612, 314, 70, 20, false},
+    {"DAMPING FACTOR caption", 42, 356, 30, 12, true},
     {"R21 (NFB) caption", 40, 467, 34, 7, true},
     {"R21 (NFB) slider", 79, 462, 60, 16, false},
     {"C12 caption", 550, 467, 16, 7, true},
@@ -173,6 +176,18 @@ TEST(PanelArt, CaptionsStandWhereTheEditorPutsItsControlsAndControlAreasStayPlai
                 EXPECT_LT(s.range(), 0.22) << p.what << " at " << scale << "x is not plain";
         }
     }
+}
+
+// The slider of the amplifier's damping factor is printed "DAMPING FACTOR" (its host title keeps the
+// registered spelling).
+TEST(PanelArt, DampingFactorSliderIsCaptionedDampingFactor)
+{
+    const auto slider = std::find_if(PanelArt::PartSliders.begin(), PanelArt::PartSliders.end(),
+                                     [](const PanelArt::SliderPlace& place) { return place.tag == 28; });
+    ASSERT_NE(slider, PanelArt::PartSliders.end());
+    EXPECT_EQ(slider->caption, "DAMPING FACTOR");
+    for (const PanelArt::SliderPlace& place : PanelArt::PartSliders)
+        EXPECT_EQ(place.caption.find("DUMPING"), std::string_view::npos) << place.caption;
 }
 
 TEST(PanelArt, ControlBitmapsAreOpaqueOnlyWhereTheControlIs)

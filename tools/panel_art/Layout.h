@@ -134,7 +134,7 @@ constexpr std::array<SliderPlace, 2> LargeSliders{{
 }};
 
 constexpr std::array<SliderPlace, 20> PartSliders{{
-    {28, "DUMPING FACTOR", 79, 354, Scale::PartTicks},
+    {28, "DAMPING FACTOR", 79, 354, Scale::PartTicks},
     {37, "R9", 79, 381, Scale::PartTicks},
     {38, "R10", 79, 408, Scale::PartTicks},
     {41, "R13", 79, 435, Scale::PartTicks},
