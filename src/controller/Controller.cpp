@@ -70,6 +70,8 @@ tresult PLUGIN_API Controller::setParamNormalized(ParamID id, ParamValue value)
         loadFactoryPreset(keltor::programIndexFromNormalized(value));
     else
         moveEditorControl(id, value);
+    if (id == keltor::kFactoryPresetParamId && editor != nullptr)
+        editor->updateFactoryPresetCheck();
     return kResultOk;
 }
 

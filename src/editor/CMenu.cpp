@@ -89,6 +89,18 @@ COptionMenu* CMenu::getSettingMenu(int32_t k) const
     return settings[static_cast<std::size_t>(k)];
 }
 
+void CMenu::checkFactoryPreset(int32_t program)
+{
+    const int32_t entry = program - 1;
+    if (entry >= 0 && entry < factoryPresets->getNbEntries()) {
+        factoryPresets->setValue(static_cast<float>(entry));
+        return;
+    }
+    // The menu's value is always some entry: take every check off instead.
+    for (int32_t i = 0; i < factoryPresets->getNbEntries(); ++i)
+        factoryPresets->getEntry(i)->setChecked(false);
+}
+
 void CMenu::setLanguage(int32_t language)
 {
     if (language != keltor::kEnglish && language != keltor::kJapanese)

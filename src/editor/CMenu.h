@@ -28,6 +28,10 @@ public:
 
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
 
+    // Puts the Factory Presets check on the program's entry (programs 1..7 are
+    // entries 0..6); any other program (none loaded, an empty one) checks nothing.
+    void checkFactoryPreset(int32_t program);
+
     COptionMenu* getMainMenu() const { return mainMenu; }
     COptionMenu* getFactoryPresetsMenu() const { return factoryPresets; }
     // The submenu of setting k (0..7 for ids 80..87).

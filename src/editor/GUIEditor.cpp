@@ -6,6 +6,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/EditorTexts.h"
 #include "editor/PartsValueText.h"
+#include "params/FactoryPresets.h"
 #include "params/ParameterIds.h"
 #include "params/ParameterTable.h"
 #include "params/UserTextLanguage.h"
@@ -131,6 +132,7 @@ bool PLUGIN_API GUIEditor::open(void* parent, const VSTGUI::PlatformType& /*plat
             v = owner->normalizedParamToPlain(static_cast<ParamID>(id), v);
         menu->getSettingMenu(k)->setValue(static_cast<float>(v));
     }
+    updateFactoryPresetCheck();
     menu->setLanguage(language());
 
     createControls();
@@ -248,6 +250,14 @@ void GUIEditor::applyZoom(double zoom)
         ViewRect requested = rect;
         plugFrame->resizeView(this, &requested);
     }
+}
+
+void GUIEditor::updateFactoryPresetCheck()
+{
+    if (menu == nullptr)
+        return;
+    const double program = normalizedValue(static_cast<int32_t>(keltor::kFactoryPresetParamId));
+    menu->checkFactoryPreset(keltor::programIndexFromNormalized(program));
 }
 
 void GUIEditor::updateValueText(int32_t tag)

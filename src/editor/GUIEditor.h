@@ -77,6 +77,9 @@ public:
     // Shows the value of the tag in its value edit, or its part value in its
     // parts label (Shows Parts Value); tags without a value edit are skipped.
     void updateValueText(int32_t tag);
+    // Checks the loaded factory preset (the program change 'prst') in the settings
+    // menu, or nothing when no preset is loaded; nothing while closed.
+    void updateFactoryPresetCheck();
     // Removes the status overlay and makes it anew from the processor's status
     // (an unsupported sample rate shows "invalid.png"); nothing while closed.
     void refreshStatusOverlay();

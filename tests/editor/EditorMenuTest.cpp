@@ -178,6 +178,63 @@ TEST_F(EditorMenuTest, AFactoryPresetLoadsWithoutAProgramChangeEdit)
     EXPECT_FALSE(handler().calls().empty());
 }
 
+// The Factory Presets submenu as it pops up: its entries and the checked one (-1: none).
+struct PresetsSubmenu {
+    std::string entries;
+    int checked = -2;
+};
+
+struct PresetCheckCase {
+    const char* what;
+    double program;  // the program change's plain value set by the host, or -1: "JMP 1987" chosen in the menu
+    int checked;
+};
+
+TEST_F(EditorMenuTest, FactoryPresetsSubmenuChecksTheLoadedProgramOnly)
+{
+    const auto presetsSubmenu = [this] {
+        openSettingsMenu();
+        probe->keyVirtual(14, 0);
+        probe->keyVirtual(4, 0);
+        const ViewTree views = tree();
+        PresetsSubmenu shown;
+        if (views.popups.size() == 2u) {
+            shown.entries = views.popups[1];
+            shown.checked = views.popupChecked[1];
+        }
+        probe->keyVirtual(6, 0);
+        probe->keyVirtual(6, 0);
+        return shown;
+    };
+    openEditor();
+    const PresetsSubmenu fresh = presetsSubmenu();
+    EXPECT_EQ(fresh.entries, "1987X|JMP 1987|1959SLP|1959RR|Bassman Tone Stack|Custom|JCM800 2203");
+    EXPECT_EQ(fresh.checked, -1) << "no preset is loaded";
+
+    const std::vector<PresetCheckCase> cases = {
+        {"JMP 1987 chosen in the menu", -1.0, 1},
+        {"the host sets program 5", 5.0, 4},
+        {"the host sets No Preset", 0.0, -1},
+        {"the host sets program 7", 7.0, 6},
+        {"the host sets an empty program", 12.0, -1},
+        {"the host sets program 1", 1.0, 0},
+    };
+    for (const PresetCheckCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.program < 0.0)
+            chooseSetting(kPresetsEntry, 1);
+        else
+            setParam(kPrst, c.program / 23.0);
+        EXPECT_EQ(presetsSubmenu().checked, c.checked);
+    }
+
+    // An editor opened while a program is loaded checks it at once.
+    setParam(kPrst, 3.0 / 23.0);
+    closeEditor();
+    openEditor();
+    EXPECT_EQ(presetsSubmenu().checked, 2);
+}
+
 TEST_F(EditorMenuTest, ResetSendsRestEachTime)
 {
     openEditor();
