@@ -21,22 +21,25 @@ struct SplitLine {
 struct AboutTexts {
     const char* fftCredit;
     SplitLine disclaimer;
-    SplitLine analytics;
+    SplitLine licence;
 };
 
+// The FFT library the build links (FFTW) and the licence it is distributed under
+// (GPL-3.0-or-later, text in COPYING); each sentence fits one line at 720 px.
 constexpr AboutTexts EnglishTexts = {
-    "\"OOURA FFT package\" is used to perfome FFT.",
+    "\"FFTW\" is used to perform FFT.",
     {"We are not liable for any damages resulting from the use ", "of this software.", 375},
-    {"The analytics results of this software must not be used ", "for commercial purposes.", 375},
+    {"This is free software under the GNU General Public License, version 3 or later: ",
+     "see the file COPYING.", 375},
 };
 
 constexpr AboutTexts JapaneseTexts = {
-    "\"OOURA FFT package\" を FFT の演算で使用しています。",
+    "\"FFTW\" を FFT の演算で使用しています。",
     {"本件ソフトウェアを利用した事によるいかなる損害について、", "Pellmoor は一切責任を負いません。", 595},
-    {"本件ソフトウェアを分析して得られた結果の商用利用は", "禁止します。", 375},
+    {"本件ソフトウェアは GNU GPL バージョン 3 以降のもとで配布されます。", "詳しくは COPYING をご覧ください。", 375},
 };
 
-constexpr const char* kMakerNotice = "Copyright (c) Pellmoor. All rights reserved.";
+constexpr const char* kMakerNotice = "Copyright (c) Pellmoor.";
 constexpr const char* kTrademarkNotice = "VST is a trademark of Steinberg Media Technologies GmbH.";
 
 } // namespace
@@ -78,7 +81,7 @@ void CAbout::show(int32_t language)
     slots[2] = kTrademarkNotice;
     slots[3] = texts.fftCredit;
     pairLines(slots, 4, texts.disclaimer.first, texts.disclaimer.second, texts.disclaimer.width);
-    pairLines(slots, 6, texts.analytics.first, texts.analytics.second, texts.analytics.width);
+    pairLines(slots, 6, texts.licence.first, texts.licence.second, texts.licence.width);
 
     const CCoord width = frame->getViewSize().getWidth();
     int32_t made = 0;

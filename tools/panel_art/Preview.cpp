@@ -133,11 +133,12 @@ void writePreview(const Fonts& fonts, const std::string& path)
         const Canvas about(PanelSize.width, PanelSize.height, scale);
         paintAt(about, target, 0, 0);
         paintAt(about, *render(fonts, "about", scale), 0, 0);
-        const char* rows[] = {"version: 1.0.3.11,  SSE", "Copyright (c) Pellmoor. All rights reserved.",
+        const char* rows[] = {"version: 1.0.3.11,  SSE", "Copyright (c) Pellmoor.",
                               "VST is a trademark of Steinberg Media Technologies GmbH.",
-                              "\"OOURA FFT package\" is used to perfome FFT.",
+                              "\"FFTW\" is used to perform FFT.",
                               "We are not liable for any damages resulting from the use of this software.",
-                              "The analytics results of this software must not be used for commercial purposes."};
+                              "This is free software under the GNU General Public License, version 3 or later: "
+                              "see the file COPYING."};
         const TextStyle label{"Liberation Sans", false, false, 12.0, 0.0};
         for (int r = 0; r < AboutTextRows; ++r)
             addText(about.cr(), fonts, rows[r], label, AboutTextLeft, AboutTextTop + 20.0 * r + 14.0, Align::Left);
