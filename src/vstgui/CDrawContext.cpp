@@ -8,9 +8,23 @@
 namespace VSTGUI {
 namespace {
 
+// A layout whose extents in user space are the same at every device scale: metrics
+// unhinted and glyph positions unrounded, so a text measured at one zoom fills the
+// same box when it is drawn at another (hinted metrics and positions rounded to device
+// pixels make it wider or narrower by a few pixels from zoom to zoom). Outlines are
+// hinted vertically only (slight), whatever the user's font settings: crisp baselines
+// and horizontal strokes without moving anything sideways.
 PangoLayout* makeLayout(cairo_t* cairo, const CFontDesc* font, UTF8StringPtr text)
 {
-    PangoLayout* layout = pango_cairo_create_layout(cairo);
+    PangoContext* context = pango_cairo_create_context(cairo);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    PangoLayout* layout = pango_layout_new(context);
+    g_object_unref(context);
     PangoFontDescription* description = pango_font_description_new();
     const CFontDesc& used = font ? *font : *kNormalFont;
     pango_font_description_set_family(description, used.getName().empty() ? "Arial" : used.getName().data());

@@ -68,6 +68,43 @@ std::vector<ViewRecord> aboutLabels(const ViewTree& tree)
     return labels;
 }
 
+double luminance(uint32_t pixel)
+{
+    const double r = (pixel >> 16) & 0xff;
+    const double g = (pixel >> 8) & 0xff;
+    const double b = pixel & 0xff;
+    return (0.299 * r + 0.587 * g + 0.114 * b) / 255.0;
+}
+
+// The device pixels of a label's box (edge pixels the box only partly covers included)
+// and the box of the white text's ink inside them.
+struct InkBox {
+    int boxLeft = 0, boxTop = 0, boxRight = 0, boxBottom = 0;   // exclusive right and bottom
+    int left = 0, top = 0, right = -1, bottom = -1;             // inclusive; right < 0: no ink
+};
+
+InkBox inkOf(const RenderedImage& image, const ViewRecord& label, double zoom, double threshold)
+{
+    InkBox ink;
+    ink.boxLeft = static_cast<int>(std::floor(label.left * zoom));
+    ink.boxTop = static_cast<int>(std::floor(label.top * zoom));
+    ink.boxRight = std::min(image.width, static_cast<int>(std::ceil(label.right * zoom)));
+    ink.boxBottom = std::min(image.height, static_cast<int>(std::ceil(label.bottom * zoom)));
+    ink.left = ink.boxRight;
+    ink.top = ink.boxBottom;
+    for (int y = ink.boxTop; y < ink.boxBottom; ++y) {
+        for (int x = ink.boxLeft; x < ink.boxRight; ++x) {
+            if (luminance(image.at(x, y)) <= threshold)
+                continue;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    }
+    return ink;
+}
+
 class AboutViewTest : public EditorTest {
 protected:
     void SetUp() override
@@ -99,6 +136,51 @@ TEST_F(AboutViewTest, LinesInBothLanguagesEachOnOneLineInsideTheWindow)
         }
         renderPng(language == 0 ? "about_english.png" : "about_japanese.png");
         closeEditor();
+    }
+}
+
+// At every zoom each line's ink starts and ends where it does at 100 % (scaled) and
+// stays inside its label's clip: the text is drawn as wide as it was measured. At
+// 100 % it is measured and drawn alike, so that drawing is the reference.
+TEST_F(AboutViewTest, LinesAreDrawnWhereTheyWereLaidOutAtEveryZoom)
+{
+    constexpr double kInk = 0.45;    // white text on the dark glass
+    constexpr double kTrace = 0.3;   // the faintest anti-aliased edge still counts at the clip
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language == 0 ? "English" : "Japanese");
+        setParam(Language, language);
+        std::vector<InkBox> atOneHundred;
+        for (int zoomIndex = 0; zoomIndex <= 4; ++zoomIndex) {
+            const double zoom = 1.0 + zoomIndex / 4.0;
+            SCOPED_TRACE("zoom " + std::to_string(zoom));
+            setParam(Zoom, zoomIndex / 4.0);
+            openEditor();
+            chooseSetting(kAboutEntry);
+            const std::vector<ViewRecord> labels = aboutLabels(tree());
+            ASSERT_EQ(labels.size(), AboutLines[0].size());
+            const RenderedImage image = renderPng("about_" + std::to_string(language) + "_zoom_"
+                                                  + std::to_string(zoomIndex) + ".png");
+            for (std::size_t r = 0; r < labels.size(); ++r) {
+                SCOPED_TRACE("row " + std::to_string(r));
+                const InkBox ink = inkOf(image, labels[r], zoom, kInk);
+                const InkBox trace = inkOf(image, labels[r], zoom, kTrace);
+                ASSERT_GE(ink.right, 0) << "no ink";
+                // Never left of the line's left edge at 20 x zoom, nor past the clip's right
+                // edge, and clear of its top and bottom.
+                EXPECT_GE(trace.left, kLineLeft * zoom);
+                EXPECT_LE(trace.right + 1, labels[r].right * zoom);
+                EXPECT_GT(trace.top, ink.boxTop);
+                EXPECT_LT(trace.bottom, ink.boxBottom - 1);
+                if (zoomIndex == 0) {
+                    atOneHundred.push_back(ink);
+                    continue;
+                }
+                const InkBox& reference = atOneHundred[r];
+                EXPECT_NEAR(ink.left, reference.left * zoom, 2.0);
+                EXPECT_NEAR(ink.right + 1, (reference.right + 1) * zoom, 2.0);
+            }
+            closeEditor();
+        }
     }
 }
 
