@@ -336,8 +336,19 @@ void GUIEditor::refreshStatusOverlay()
         statusOverlay = nullptr;
     }
     statusOverlay = createStatusOverlay();
-    if (statusOverlay != nullptr)
+    if (statusOverlay != nullptr) {
+        placeBelowAbout(statusOverlay);
         frame->enableTooltips(true, kTooltipDelay);
+    }
+}
+
+void GUIEditor::placeBelowAbout(VSTGUI::CView* view)
+{
+    if (frame == nullptr || about == nullptr || view == nullptr || !frame->isChild(view))
+        return;
+    // The frame keeps its reference across the move.
+    frame->removeView(view, false);
+    frame->addView(view, about);
 }
 
 VSTGUI::CView* GUIEditor::createStatusOverlay()

@@ -94,6 +94,10 @@ protected:
     // editor was made before the processor linked or the processor has gone.
     const keltor::FlagWord* currentBusFlags() const;
     const keltor::FlagWord* currentStatusFlags() const;
+    // Moves a view made while the editor is open (the input-source control, the
+    // status overlay) below the About view, so that About, when shown, keeps
+    // covering it and taking its clicks; nothing before About exists.
+    void placeBelowAbout(VSTGUI::CView* view);
     // The Language setting as an index: 0 English, 1 Japanese.
     int32_t language() const;
     double normalizedValue(int32_t id) const;

@@ -143,6 +143,7 @@ void KeltorGUIEditor::createInputSourceControl()
                                    keltor::kInputSourceY, keltor::kOptionMenuWidth, keltor::kOptionMenuHeight);
         control->setTooltipText(keltor::InputSourceHelp[l]);
     }
+    placeBelowAbout(control);
     controls[keltor::InputSource] = control;
 }
 

@@ -68,6 +68,14 @@ std::vector<ViewRecord> aboutLabels(const ViewTree& tree)
     return labels;
 }
 
+// Where a frame child stands in the frame's order, -1 when it is not there.
+int orderOf(const ViewTree& tree, const ViewRecord* view)
+{
+    const std::vector<const ViewRecord*> children = frameChildren(tree);
+    const auto found = std::find(children.begin(), children.end(), view);
+    return found == children.end() ? -1 : static_cast<int>(found - children.begin());
+}
+
 double luminance(uint32_t pixel)
 {
     const double r = (pixel >> 16) & 0xff;
@@ -182,6 +190,68 @@ TEST_F(AboutViewTest, LinesAreDrawnWhereTheyWereLaidOutAtEveryZoom)
             closeEditor();
         }
     }
+}
+
+// Views made anew while About shows go below it: About keeps covering them and
+// takes their clicks; once it is closed they lie above the panel's controls.
+TEST_F(AboutViewTest, StaysOnTopOfViewsMadeWhileItShowsAndTakesEveryClick)
+{
+    setParam(Language, 0.0);
+    openEditor();
+    chooseSetting(kAboutEntry);
+    const RenderedImage shown = renderPng("about_before_remake.png");
+
+    // The host sets the buses again (the input-source control is made anew) and
+    // then a rate the amplifier does not support (the status overlay appears).
+    plugin->stop();
+    Vst::SpeakerArrangement stereo[] = {Vst::SpeakerArr::kStereo};
+    ASSERT_EQ(plugin->processor().setBusArrangements(stereo, 1, stereo, 1), kResultTrue);
+    Vst::ProcessSetup low{Vst::kRealtime, Vst::kSample32, 512, 22050.0};
+    plugin->processor().setupProcessing(low);
+
+    ViewTree views = tree();
+    const ViewRecord* about = views.ofKind("CAbout").at(0);
+    const ViewRecord* image = views.withBitmap("about.png");
+    const ViewRecord* inputSource = views.find(InputSource, "COptionMenu");
+    const ViewRecord* overlay = views.withBitmap("invalid.png");
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(inputSource, nullptr);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_LT(orderOf(views, inputSource), orderOf(views, about));
+    EXPECT_LT(orderOf(views, overlay), orderOf(views, about));
+    EXPECT_LT(orderOf(views, about), orderOf(views, image));
+    EXPECT_EQ(aboutLabels(views).size(), AboutLines[0].size());
+    // Nothing of them shows through.
+    EXPECT_TRUE(renderPng("about_after_remake.png") == shown);
+
+    // A click where the Input Source box stands opens nothing and changes nothing.
+    const double inputSourceValue = param(InputSource);
+    handler().clear();
+    const double x = (inputSource->left + inputSource->right) / 2;
+    const double y = (inputSource->top + inputSource->bottom) / 2;
+    EXPECT_EQ(click(x, y), 3);
+    probe->keyVirtual(14, 0); // a Down and a Return would choose in an open popup
+    probe->keyVirtual(4, 0);
+    views = tree();
+    EXPECT_TRUE(views.popups.empty());
+    EXPECT_EQ(param(InputSource), inputSourceValue);
+    EXPECT_TRUE(handler().calls().empty());
+    EXPECT_NE(views.withBitmap("about.png"), nullptr);
+
+    // Closed: the re-made views lie above every control and take clicks again.
+    EXPECT_EQ(click(700, 10), 3);
+    views = tree();
+    ASSERT_EQ(views.withBitmap("about.png"), nullptr);
+    const int inputSourceOrder = orderOf(views, views.find(InputSource, "COptionMenu"));
+    const int overlayOrder = orderOf(views, views.withBitmap("invalid.png"));
+    for (const ViewRecord* view : frameChildren(views)) {
+        if (view->tag && *view->tag != InputSource) {
+            EXPECT_LT(orderOf(views, view), inputSourceOrder) << "tag " << *view->tag;
+            EXPECT_LT(orderOf(views, view), overlayOrder) << "tag " << *view->tag;
+        }
+    }
+    click(x, y);
+    EXPECT_EQ(tree().popups.size(), 1u);
 }
 
 } // namespace
