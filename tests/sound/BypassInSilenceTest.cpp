@@ -37,25 +37,6 @@ std::vector<double> silenceThenNote(double noteAt, bool earlyNote)
     return x;
 }
 
-double rms(const std::vector<double>& x, std::size_t begin, std::size_t end)
-{
-    double sum = 0.0;
-    for (std::size_t i = begin; i < end; ++i) {
-        sum += x[i] * x[i];
-    }
-    return std::sqrt(sum / static_cast<double>(end - begin));
-}
-
-// The largest difference between two takes, both channels, from `from` on.
-double largestDifference(const TakeOutput& a, const TakeOutput& b, std::size_t from)
-{
-    double difference = 0.0;
-    for (std::size_t i = from; i < a.left.size() && i < b.left.size(); ++i) {
-        difference = std::max({difference, std::abs(a.left[i] - b.left[i]), std::abs(a.right[i] - b.right[i])});
-    }
-    return difference;
-}
-
 // The sizes of `pattern`, repeated over `length` samples, with a block also starting at
 // every one of `cuts` (as a host that splits its blocks at automation points sends them).
 std::vector<int32_t> blocksCutAt(const std::vector<int32_t>& pattern, std::vector<std::size_t> cuts, std::size_t length)
