@@ -95,20 +95,20 @@ int32 sourceIndex(double source) noexcept
     return source >= 0.0 && source <= 3.0 ? static_cast<int32>(source) : 0;
 }
 
-// Samples before the first non-zero one in the channels the input stage reads (those the
-// host does not mark silent); the block's length when there is none.
+// Samples from `from` on before the first non-zero one in the channels the input stage
+// reads (those the host does not mark silent); count - from when there is none.
 template <typename T>
-int32 leadingSilence(const AudioBusBuffers& input, int32 count, bool stereoInput, int32 source) noexcept
+int32 leadingSilence(const AudioBusBuffers& input, int32 count, bool stereoInput, int32 source, int32 from = 0) noexcept
 {
     T* const* channels = channelBuffers<T>(input);
     const bool readsLeft = !stereoInput || source != 1;
     const bool readsRight = stereoInput && source != 0;
-    int32 silent = count;
+    int32 silent = count - from;
     for (int32 channel = 0; channel < 2; ++channel) {
         if ((channel == 0 && !readsLeft) || (channel == 1 && !readsRight) || (input.silenceFlags >> channel & 1) != 0) {
             continue;
         }
-        const T* samples = channels[channel];
+        const T* samples = channels[channel] + from;
         const T* first = std::find_if(samples, samples + silent, [](T sample) { return sample != T {0}; });
         silent = static_cast<int32>(first - samples);
     }
@@ -200,10 +200,22 @@ void Processor::processBlock(keltor::CKeltorDSP<T>& engine, ProcessData& data) n
         }
     }
     while (start < count) {
+        const bool bypassed = engine.appliedSetting(keltor::StructuralSlot::Bypass) != 0.0;
         const int32 toChangePoint = engine.samplesToChangePoint();
         const int32 part = toChangePoint > 0 ? std::min(toChangePoint, count - start) : count - start;
         processPart(engine, data, start, part, timerChecked);
         start += part;
+        if (bypassed && engine.appliedSetting(keltor::StructuralSlot::Bypass) == 0.0) {
+            // Bypass went off at the bottom of its fade, every stage flushed: as after silence,
+            // the stages wake on the first sample of signal, not where Bypass went off.
+            const int32 silent = leadingSilence<T>(
+                data.inputs[0], count, (busFlags & keltor::BusFlagStereoInput) != 0,
+                sourceIndex(engine.appliedSetting(keltor::StructuralSlot::InputSource)), start);
+            if (silent > 0 && silent < count - start) {
+                processPart(engine, data, start, silent, timerChecked);
+                start += silent;
+            }
+        }
     }
     output.silenceFlags = silentChannels(out, output.numChannels, count);
 }

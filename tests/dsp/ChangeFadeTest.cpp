@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -197,6 +198,59 @@ TYPED_TEST(ChangeFadeTest, RequestAtTheBottomIsAppliedThereAndTheFadeInGoesOn)
         EXPECT_NEAR(out0[k], gain, tolerance) << k;
         EXPECT_EQ(out1[k], T(0.5) * out0[k]) << k;
     }
+}
+
+// Silent blocks that the engine skips (silent input, no tail) move a fade-in on as blocks
+// the chain runs would, so that the fade never waits for the next note: after the bottom,
+// 1 and then 99 skipped samples, and the next sample has the gain of the 101st advance.
+TYPED_TEST(ChangeFadeTest, FadeInGoesOnThroughSkippedSilentBlocks)
+{
+    using T = TypeParam;
+    this->harness.set(InputSource, 1.0);
+    this->runStereo(kFade); // the bottom is the block's last sample
+    EXPECT_EQ(this->appliedSource(), 1.0);
+    this->harness.engine.skipSilentBlock(1);
+    this->harness.engine.skipSilentBlock(99);
+    const auto out = this->runStereo(kFade);
+    const double tolerance = rampTolerance<T>();
+    for (int32_t k = 0; k < kFade - 100; ++k) {
+        EXPECT_NEAR(out[k], 0.5 * this->gainAfter(0.0, 1.0, 100 + k + 1), tolerance) << k;
+    }
+    for (int32_t k = kFade - 100; k < kFade; ++k) {
+        EXPECT_EQ(out[k], T(0.5)) << k;
+    }
+    EXPECT_EQ(this->harness.engine.changeFade.getState(), 0U);
+}
+
+// Passing silence leaves the fade exactly where running it over as many zeros leaves it,
+// for any count; a fade-out is not moved (its changes apply at once in silence).
+TYPED_TEST(ChangeFadeTest, PassingSilenceEqualsRunningZerosAndLeavesAFadeOutAlone)
+{
+    using T = TypeParam;
+    for (int32_t silent : {1, 100, kFade - 1, kFade, 1000}) {
+        ChangeFade<T> passed;
+        passed.setLength(T(kFade));
+        passed.beginFadeIn(); // from the bottom (gain 0) toward 1
+        ChangeFade<T> run = passed;
+        passed.passSilence(silent);
+        std::vector<T> zeros(static_cast<std::size_t>(silent), T(0));
+        const std::array<T*, 1> channels{zeros.data()};
+        EXPECT_EQ(run.run(channels.data(), 1, 0, silent), silent);
+        EXPECT_EQ(passed.getRamp().current, run.getRamp().current) << silent;
+        EXPECT_EQ(passed.getRamp().counter, run.getRamp().counter) << silent;
+        EXPECT_EQ(passed.isMoving(), run.isMoving()) << silent;
+        EXPECT_EQ(passed.getState(), run.getState()) << silent;
+    }
+    ChangeFade<T> fadingOut;
+    fadingOut.setLength(T(kFade));
+    fadingOut.cancel(); // at rest, gain 1
+    fadingOut.request();
+    fadingOut.beginRequestedFadeOut();
+    ASSERT_TRUE(fadingOut.isFadingOut());
+    fadingOut.passSilence(100);
+    EXPECT_TRUE(fadingOut.isFadingOut());
+    EXPECT_EQ(fadingOut.getRamp().current, T(1));
+    EXPECT_EQ(fadingOut.getRamp().counter, 0);
 }
 
 TYPED_TEST(ChangeFadeTest, RequestEqualToTheAppliedValueRequestsNothing)

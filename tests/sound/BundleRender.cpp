@@ -110,6 +110,24 @@ double largestStep(const std::vector<double>& x, std::size_t begin, std::size_t 
     return step;
 }
 
+double rms(const std::vector<double>& x, std::size_t begin, std::size_t end)
+{
+    double sum = 0.0;
+    for (std::size_t i = begin; i < end; ++i) {
+        sum += x[i] * x[i];
+    }
+    return std::sqrt(sum / static_cast<double>(end - begin));
+}
+
+double largestDifference(const TakeOutput& a, const TakeOutput& b, std::size_t from)
+{
+    double difference = 0.0;
+    for (std::size_t i = from; i < a.left.size() && i < b.left.size(); ++i) {
+        difference = std::max({difference, std::abs(a.left[i] - b.left[i]), std::abs(a.right[i] - b.right[i])});
+    }
+    return difference;
+}
+
 double decibels(double level)
 {
     return level > 0.0 ? 20.0 * std::log10(level) : -400.0;

@@ -52,6 +52,10 @@ TakeOutput playTake(host::BundleModule& module, const Take& take);
 
 // The largest difference between neighbouring samples in [begin, end).
 double largestStep(const std::vector<double>& x, std::size_t begin, std::size_t end);
+// The RMS of x over [begin, end).
+double rms(const std::vector<double>& x, std::size_t begin, std::size_t end);
+// The largest difference between two takes, both channels, from `from` on.
+double largestDifference(const TakeOutput& a, const TakeOutput& b, std::size_t from);
 // 20·log10 of a positive level; −400 for 0.
 double decibels(double level);
 

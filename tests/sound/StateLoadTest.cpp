@@ -29,15 +29,6 @@ std::vector<double> twoNotes(double noteAt)
     return x;
 }
 
-double rms(const std::vector<double>& x, std::size_t begin, std::size_t end)
-{
-    double sum = 0.0;
-    for (std::size_t i = begin; i < end; ++i) {
-        sum += x[i] * x[i];
-    }
-    return std::sqrt(sum / static_cast<double>(end - begin));
-}
-
 struct LoadCase {
     const char* name;
     std::vector<std::pair<int32_t, double>> loaded; // changes the loaded state makes

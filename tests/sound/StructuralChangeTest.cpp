@@ -53,16 +53,6 @@ Take takeFor(const ChangeCase& c, int32_t block, bool doublePrecision)
     return take;
 }
 
-// The largest difference between two takes from `from` on.
-double largestDifference(const TakeOutput& a, const TakeOutput& b, std::size_t from)
-{
-    double difference = 0.0;
-    for (std::size_t i = from; i < a.left.size() && i < b.left.size(); ++i) {
-        difference = std::max({difference, std::abs(a.left[i] - b.left[i]), std::abs(a.right[i] - b.right[i])});
-    }
-    return difference;
-}
-
 class StructuralChangeTest : public SoundTestWithParam<ChangeCase> {};
 
 // No neighbouring samples around the change differ by more than the largest step of the

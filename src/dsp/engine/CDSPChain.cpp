@@ -164,6 +164,9 @@ void CDSP<T>::skipSilentBlock(int32_t count) noexcept
     cabinet.skipSilence(outputUpsampler.positionsFromPhase(skipped));
     gridPosition += static_cast<uint32_t>(skipped);
     applyPendingChanges();
+    // A fade-in (after a change applied at the bottom of a fade, Bypass off included) goes
+    // on through the silence, as it would in a block the chain runs.
+    changeFade.passSilence(skipped);
 }
 
 template <typename T>

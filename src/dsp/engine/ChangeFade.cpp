@@ -77,6 +77,19 @@ int32_t ChangeFade<T>::run(T* const* channels, int32_t channelCount, int32_t sta
     return count;
 }
 
+template <typename T>
+void ChangeFade<T>::passSilence(int32_t count) noexcept
+{
+    if ((state & FadingOut) != 0 || !ramp.busy || count < 1) {
+        return;
+    }
+    // Sample by sample, so that the gain lands where `run` would have left it.
+    for (int32_t i = 0; i < count && ramp.busy; ++i) {
+        ramp.advance();
+    }
+    state &= ~FadedOut;
+}
+
 template class ChangeFade<float>;
 template class ChangeFade<double>;
 

@@ -37,6 +37,10 @@ public:
     // advancing the ramp per sample while it moves. Returns the index of the sample on which
     // a fade-out reached zero (the caller applies its changes there), or count.
     int32_t run(T* const* channels, int32_t channelCount, int32_t start, int32_t count) noexcept;
+    // Moves a fade-in on over `count` silent samples that are not run (skipped blocks), as
+    // `run` would over zeros, so that the fade never waits for the next note. A fade-out is
+    // left alone: its changes are applied at once where nothing sounds.
+    void passSilence(int32_t count) noexcept;
 
     bool isMoving() const noexcept { return ramp.busy; }
     bool isFadedOut() const noexcept { return (state & FadedOut) != 0; }
