@@ -24,22 +24,8 @@ using keltor::host::HandlerCall;
 using keltor::host::RunLoop;
 using Kind = keltor::host::HandlerCall::Kind;
 
-// The editor host's plug frame, recording the view's resize requests.
-class RecordingPlugFrame : public keltor::host::X11PlugFrame {
-public:
-    using X11PlugFrame::X11PlugFrame;
-
-    tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) override
-    {
-        resizes.push_back(*newSize);
-        return X11PlugFrame::resizeView(view, newSize);
-    }
-
-    std::vector<ViewRect> resizes;
-};
-
 // The host's side: a top-level window and the editor host's plug frame, which resizes
-// it and hands out the run loop.
+// it (recording the view's requests) and hands out the run loop.
 class HostWindow {
 public:
     explicit HostWindow(const std::string& display)
@@ -153,7 +139,7 @@ public:
     xcb_screen_t* screen;
     xcb_window_t window;
     RunLoop runLoop {RunLoop::Clock::Manual};
-    RecordingPlugFrame plugFrame;
+    keltor::host::X11PlugFrame plugFrame;
 
 private:
     static xcb_window_t createWindow(xcb_connection_t* connection, xcb_screen_t* screen)
@@ -199,13 +185,14 @@ TEST(X11Editor, AttachDrawZoomClickRemoveAndAttachAgain)
     EXPECT_EQ(host.pixel(child, 5, 5), (Pixel {20, 90, 40, 255}));
 
     editor->zoomTo(2.0);
-    ASSERT_EQ(host.plugFrame.resizes.size(), 1u);
-    EXPECT_EQ(host.plugFrame.resizes[0].getWidth(), 400);
-    EXPECT_EQ(host.plugFrame.resizes[0].getHeight(), 200);
+    ASSERT_EQ(host.plugFrame.resizeRequests().size(), 1u);
+    EXPECT_EQ(host.plugFrame.resizeRequests()[0].getWidth(), 400);
+    EXPECT_EQ(host.plugFrame.resizeRequests()[0].getHeight(), 200);
     ViewRect size;
     view->getSize(&size);
     EXPECT_EQ(size.getWidth(), 400);
     EXPECT_TRUE(host.serveUntil([&] { return host.sizeOf(child) == std::make_pair(400, 200); }));
+    EXPECT_EQ(host.sizeOf(host.window), std::make_pair(400, 200)) << "the host's window follows";
     host.runLoop.advance(100);
     EXPECT_TRUE(host.serveUntil([&] { return host.pixel(child, 118, 78) == pixelOf(VSTGUI::kGreyCColor); }))
         << "the button at twice its size";
