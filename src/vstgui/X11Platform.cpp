@@ -506,8 +506,9 @@ std::unique_ptr<CFrame::Platform> CFrame::Platform::open(CFrame& frame, uint32_t
     const xcb_atom_t xembed = internAtom(connection, "_XEMBED");
     const uint32_t info[] = {kXEmbedVersion, kXEmbedFlags};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, xembedInfo, xembedInfo, 32, 2, info);
-    xcb_map_window(connection, window);
-    xcb_flush(connection);
+    // Checked: the window is mapped and announced before the host looks at it.
+    if (xcb_generic_error_t* error = xcb_request_check(connection, xcb_map_window_checked(connection, window)))
+        std::free(error);
     return std::make_unique<X11Window>(frame, connection, screen, window, visual, xembed, std::max(1, width),
                                        std::max(1, height));
 }
