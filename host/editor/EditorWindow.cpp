@@ -80,7 +80,8 @@ bool EditorWindow::open(IPlugView& plugView, std::ostream& err)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, topLevel, protocolsAtom, XCB_ATOM_ATOM, 32, 1,
                         &deleteWindowAtom);
     xcb_map_window(connection, topLevel);
-    xcb_flush(connection);
+    // The view makes its window in ours on a connection of its own: ours must exist first.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 
     plugFrame = std::make_unique<X11PlugFrame>(connection, topLevel, runLoop);
     view = &plugView;
@@ -140,7 +141,8 @@ bool EditorWindow::embed(std::ostream& err)
     sendXEmbed(kXEmbedEmbeddedNotify, 0, topLevel, std::min(info.version, kXEmbedVersion));
     sendXEmbed(kXEmbedWindowActivate, 0, 0, 0);
     sendXEmbed(kXEmbedFocusIn, kXEmbedFocusCurrent, 0, 0);
-    xcb_flush(connection);
+    // Delivered before anything that follows the embedding (another client's events included).
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     return true;
 }
 

@@ -3,6 +3,7 @@
 // request, clicked with synthetic X events, removed and attached again.
 #include "TestEditor.h"
 #include "ToolkitTestSupport.h"
+#include "XInspector.h"
 #include "XvfbServer.h"
 
 #include "host/RecordingComponentHandler.h"
@@ -13,7 +14,6 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -26,100 +26,21 @@ using Kind = keltor::host::HandlerCall::Kind;
 
 // The host's side: a top-level window and the editor host's plug frame, which resizes
 // it (recording the view's requests) and hands out the run loop.
-class HostWindow {
+class HostWindow : public XInspector {
 public:
     explicit HostWindow(const std::string& display)
-        : connection(xcb_connect(display.c_str(), nullptr)),
-          screen(xcb_connection_has_error(connection) ? nullptr
-                                                      : xcb_setup_roots_iterator(xcb_get_setup(connection)).data),
-          window(screen ? createWindow(connection, screen) : 0), plugFrame(connection, window, runLoop)
+        : XInspector(display), window(connected() ? createWindow(screen->root, 200, 100, true) : 0),
+          plugFrame(connection, window, runLoop)
     {
     }
     ~HostWindow()
     {
         if (window)
             xcb_destroy_window(connection, window);
-        xcb_disconnect(connection);
     }
 
-    std::vector<xcb_window_t> children()
-    {
-        std::vector<xcb_window_t> list;
-        if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr)) {
-            const xcb_window_t* ids = xcb_query_tree_children(tree);
-            list.assign(ids, ids + xcb_query_tree_children_length(tree));
-            std::free(tree);
-        }
-        return list;
-    }
-    std::pair<int, int> sizeOf(xcb_window_t id)
-    {
-        std::pair<int, int> size {0, 0};
-        if (xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr)) {
-            size = {geometry->width, geometry->height};
-            std::free(geometry);
-        }
-        return size;
-    }
-    Pixel pixel(xcb_window_t id, int x, int y)
-    {
-        Pixel result;
-        xcb_get_image_reply_t* image = xcb_get_image_reply(
-            connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id, static_cast<int16_t>(x),
-                                      static_cast<int16_t>(y), 1, 1, ~0u),
-            nullptr);
-        if (image && xcb_get_image_data_length(image) >= 4) {
-            const uint8_t* data = xcb_get_image_data(image);
-            result = {data[2], data[1], data[0], 255};
-        }
-        std::free(image);
-        return result;
-    }
-    // The mapped override-redirect windows on the screen (popups).
-    std::vector<xcb_window_t> popups()
-    {
-        std::vector<xcb_window_t> list;
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
-        if (!tree)
-            return list;
-        const xcb_window_t* ids = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            xcb_get_window_attributes_reply_t* attributes =
-                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, ids[i]), nullptr);
-            if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-                list.push_back(ids[i]);
-            std::free(attributes);
-        }
-        std::free(tree);
-        return list;
-    }
-    std::pair<int, int> rootPosition(xcb_window_t id)
-    {
-        std::pair<int, int> position {0, 0};
-        if (xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-                connection, xcb_translate_coordinates(connection, id, screen->root, 0, 0), nullptr)) {
-            position = {reply->dst_x, reply->dst_y};
-            std::free(reply);
-        }
-        return position;
-    }
-    void sendButton(xcb_window_t id, uint8_t type, int x, int y)
-    {
-        xcb_button_press_event_t event {};
-        event.response_type = type;
-        event.detail = 1;
-        event.time = XCB_CURRENT_TIME;
-        event.root = screen->root;
-        event.event = id;
-        event.event_x = static_cast<int16_t>(x);
-        event.event_y = static_cast<int16_t>(y);
-        event.state = type == XCB_BUTTON_RELEASE ? XCB_BUTTON_MASK_1 : 0;
-        event.same_screen = 1;
-        xcb_send_event(connection, 0, id,
-                       type == XCB_BUTTON_PRESS ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE,
-                       reinterpret_cast<const char*>(&event));
-        xcb_flush(connection);
-    }
+    using XInspector::children;
+    std::vector<xcb_window_t> children() { return children(window); }
 
     // Serves the run loop until `done` holds or ten seconds pass.
     template <typename Condition>
@@ -135,23 +56,9 @@ public:
         return done();
     }
 
-    xcb_connection_t* connection;
-    xcb_screen_t* screen;
     xcb_window_t window;
     RunLoop runLoop {RunLoop::Clock::Manual};
     keltor::host::X11PlugFrame plugFrame;
-
-private:
-    static xcb_window_t createWindow(xcb_connection_t* connection, xcb_screen_t* screen)
-    {
-        const xcb_window_t id = xcb_generate_id(connection);
-        const uint32_t values[] = {screen->black_pixel};
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, id, screen->root, 0, 0, 200, 100, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
-        xcb_map_window(connection, id);
-        xcb_flush(connection);
-        return id;
-    }
 };
 
 TEST(X11Editor, AttachDrawZoomClickRemoveAndAttachAgain)
@@ -160,7 +67,7 @@ TEST(X11Editor, AttachDrawZoomClickRemoveAndAttachAgain)
     if (!server.running())
         GTEST_SKIP() << "no X server for this test: " << server.failure();
     HostWindow host(server.display());
-    ASSERT_EQ(xcb_connection_has_error(host.connection), 0);
+    ASSERT_TRUE(host.connected());
 
     auto* controller = new TestController();
     auto* handler = new keltor::host::RecordingComponentHandler();

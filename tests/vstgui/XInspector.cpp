@@ -121,7 +121,7 @@ xcb_window_t XInspector::createWindow(xcb_window_t parent, int width, int height
                       XCB_CW_BACK_PIXEL, values);
     if (map)
         xcb_map_window(connection, id);
-    xcb_flush(connection);
+    sync();
     return id;
 }
 
