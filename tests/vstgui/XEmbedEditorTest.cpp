@@ -39,6 +39,9 @@ constexpr int kZoomEntry = 3;
 constexpr int kItemHeight = 20;
 constexpr unsigned long kPatienceMs = 10000;
 
+// The popup menus' background.
+const Pixel kMenuBackground {44, 44, 48, 255};
+
 // A spot of the panel that no control covers, where a right click opens the settings menu.
 const VSTGUI::CPoint kBarePanel(10, 200);
 
@@ -195,11 +198,8 @@ TEST_F(XEmbedEditorTest, ZoomChosenInTheSettingsMenuResizesBothWindowsThroughThe
         const xcb_window_t mainWindow = popupWindowOf(main, zoom);
         ASSERT_NE(mainWindow, 0u) << "the main menu's window is not its rectangle\n" << dump();
         x->click(mainWindow, static_cast<int>(10 * zoom), static_cast<int>((kZoomEntry + 0.5) * kItemHeight * zoom));
-        ASSERT_TRUE(serveUntil([&] { return x->popups().size() == 2; })) << dump();
+        ASSERT_TRUE(serveUntil([&] { return popupRect(dump(), 1).getWidth() > 0; })) << dump();
         const VSTGUI::CRect submenu = popupRect(dump(), 1);
-        const xcb_window_t submenuWindow = popupWindowOf(submenu, zoom);
-        ASSERT_NE(submenuWindow, 0u) << "the submenu's window is not its rectangle\n" << dump();
-        EXPECT_EQ(popupWindowOf(main, zoom), mainWindow);
 
         // Above the submenu, beside the main menu: neither covers it, the editor shows.
         const VSTGUI::CPoint free((submenu.left + submenu.right) / 2, (main.top + submenu.top) / 2);
@@ -211,13 +211,24 @@ TEST_F(XEmbedEditorTest, ZoomChosenInTheSettingsMenuResizesBothWindowsThroughThe
         std::remove(path.c_str());
         ASSERT_FALSE(near(editor, Pixel {0, 0, 0, 255})) << "the spot must not be black in the editor itself";
         const auto origin = x->rootPosition(client);
-        const auto shown = [&] {
-            return x->screenPixel(origin.first + static_cast<int>(free.x * zoom),
-                                  origin.second + static_cast<int>(free.y * zoom));
+        const auto shown = [&](const VSTGUI::CPoint& where) {
+            return x->screenPixel(origin.first + static_cast<int>(where.x * zoom),
+                                  origin.second + static_cast<int>(where.y * zoom));
         };
-        EXPECT_TRUE(serveUntil([&] { return near(shown(), editor); }))
-            << "the screen shows " << int(shown().red) << "," << int(shown().green) << "," << int(shown().blue)
+        // Once the submenu is on the screen (its background inside its right edge), so is
+        // everything drawn with it.
+        const VSTGUI::CPoint insideSubmenu(submenu.right - 4, submenu.top + 4);
+        ASSERT_TRUE(serveUntil([&] { return near(shown(insideSubmenu), kMenuBackground); })) << dump();
+        const Pixel between = shown(free);
+        EXPECT_TRUE(near(between, editor))
+            << "the screen shows " << int(between.red) << "," << int(between.green) << "," << int(between.blue)
             << " where the editor has " << int(editor.red) << "," << int(editor.green) << "," << int(editor.blue);
+
+        // One window per menu, exactly its rectangle.
+        ASSERT_EQ(x->popups().size(), 2u);
+        const xcb_window_t submenuWindow = popupWindowOf(submenu, zoom);
+        ASSERT_NE(submenuWindow, 0u) << "the submenu's window is not its rectangle\n" << dump();
+        EXPECT_EQ(popupWindowOf(main, zoom), mainWindow);
 
         x->click(submenuWindow, static_cast<int>(10 * zoom), static_cast<int>((step.entry + 0.5) * kItemHeight * zoom));
         EXPECT_TRUE(serveUntil([&] {
