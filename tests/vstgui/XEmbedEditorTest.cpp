@@ -246,4 +246,22 @@ TEST_F(XEmbedEditorTest, ZoomChosenInTheSettingsMenuResizesBothWindowsThroughThe
     }
 }
 
+TEST_F(XEmbedEditorTest, TheOpenMenusHoldThePointerAndAClickOutsideThemClosesThem)
+{
+    clickEditor(kBarePanel, 1.0, 3);
+    ASSERT_TRUE(serveUntil([&] { return x->popups().size() == 1; })) << dump();
+    const VSTGUI::CRect main = popupRect(dump(), 0);
+    const xcb_window_t mainWindow = popupWindowOf(main, 1.0);
+    ASSERT_NE(mainWindow, 0u) << dump();
+    x->click(mainWindow, 10, static_cast<int>((kZoomEntry + 0.5) * kItemHeight));
+    ASSERT_TRUE(serveUntil([&] { return x->popups().size() == 2; })) << dump();
+    EXPECT_TRUE(x->pointerGrabbedElsewhere());
+
+    // The grab reports a click anywhere else to the first menu's window, relative to it.
+    x->sendButton(mainWindow, XCB_BUTTON_PRESS, -40, -40);
+    EXPECT_TRUE(serveUntil([&] { return x->popups().empty(); })) << dump();
+    EXPECT_DOUBLE_EQ(param(keltor::Zoom), 0.0);
+    EXPECT_FALSE(x->pointerGrabbedElsewhere()) << "the grab ends with the menus";
+}
+
 } // namespace

@@ -112,6 +112,21 @@ xcb_window_t XInspector::inputFocus()
     return focus;
 }
 
+bool XInspector::pointerGrabbedElsewhere()
+{
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
+        connection,
+        xcb_grab_pointer(connection, 0, screen->root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+                         XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        nullptr);
+    const bool elsewhere = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
+        xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+    std::free(reply);
+    sync();
+    return elsewhere;
+}
+
 xcb_window_t XInspector::createWindow(xcb_window_t parent, int width, int height, bool map)
 {
     const xcb_window_t id = xcb_generate_id(connection);

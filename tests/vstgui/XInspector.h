@@ -37,6 +37,8 @@ public:
     // The mapped override-redirect windows on the screen (popups), bottom to top.
     std::vector<xcb_window_t> popups();
     xcb_window_t inputFocus();
+    // Whether another client holds the pointer grabbed (this one tries to grab it).
+    bool pointerGrabbedElsewhere();
 
     // A plain input-output window of this connection (mapped when asked).
     xcb_window_t createWindow(xcb_window_t parent, int width, int height, bool map);
