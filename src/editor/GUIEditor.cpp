@@ -10,6 +10,7 @@
 #include "params/ParameterIds.h"
 #include "params/ParameterTable.h"
 #include "params/UserTextLanguage.h"
+#include "params/ValueLists.h"
 
 #include <cstddef>
 #include <string>
@@ -244,12 +245,38 @@ void GUIEditor::chooseSetting(int32_t id, int32_t index)
 
 void GUIEditor::applyZoom(double zoom)
 {
-    rect = zoomedRect(zoom);
-    frame->setZoom(zoom);
+    // The host compares the asked size with getSize, resizes its window and then calls
+    // onSize (at once or later): the view must still report its old size when it asks.
+    // Without a plug frame, or when the host refuses, the view resizes at once.
     if (plugFrame != nullptr) {
-        ViewRect requested = rect;
-        plugFrame->resizeView(this, &requested);
+        ViewRect requested = zoomedRect(zoom);
+        if (plugFrame->resizeView(this, &requested) == kResultTrue)
+            return;
     }
+    resizeTo(zoom);
+}
+
+void GUIEditor::resizeTo(double zoom)
+{
+    rect = zoomedRect(zoom);
+    if (frame != nullptr && frame->getZoom() != zoom)
+        frame->setZoom(zoom);
+}
+
+tresult PLUGIN_API GUIEditor::onSize(ViewRect* newSize)
+{
+    if (newSize == nullptr)
+        return kInvalidArgument;
+    // The Zoom entries' factors: 1 + the entry's normalized value (index / 4).
+    for (std::size_t step = 0; step < keltor::ZoomOptions.size(); ++step) {
+        const double zoom = 1.0 + static_cast<double>(step) / static_cast<double>(keltor::ZoomOptions.size() - 1);
+        const ViewRect drawn = zoomedRect(zoom);
+        if (newSize->getWidth() == drawn.getWidth() && newSize->getHeight() == drawn.getHeight()) {
+            resizeTo(zoom);
+            return kResultTrue;
+        }
+    }
+    return kResultFalse;
 }
 
 void GUIEditor::updateFactoryPresetCheck()

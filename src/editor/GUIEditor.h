@@ -48,6 +48,9 @@ public:
     void valueChanged(VSTGUI::CControl* control) override;
     // Every idle tick: the linked processor reports what its audio thread found (a latency change).
     void doIdleStuff() override;
+    // The host grants a size: one of the five zoom sizes draws at that zoom; any other
+    // size leaves the drawn size (and getSize) as it is and answers kResultFalse.
+    tresult PLUGIN_API onSize(ViewRect* newSize) override;
 
     virtual void createControls() {}
     virtual int32_t reservedQuery() { return 0; }
@@ -107,7 +110,10 @@ protected:
     std::array<VSTGUI::CTextLabel*, kTagCount> partsLabels{};
 
 private:
+    // Asks the host for the size of a new zoom; the view and frame follow in onSize.
     void applyZoom(double zoom);
+    // Sets the view size and the frame's zoom to a zoom factor.
+    void resizeTo(double zoom);
     void chooseMenuItem();
     void chooseSetting(int32_t id, int32_t index);
 

@@ -244,9 +244,12 @@ bool VSTGUIEditor::openView(void* parent)
         ViewRect framed(0, 0, static_cast<int32>(std::lround(size.getWidth())),
                         static_cast<int32>(std::lround(size.getHeight())));
         if (framed.getWidth() != rect.getWidth() || framed.getHeight() != rect.getHeight()) {
+            // Asked while getSize still reports the old size, as hosts expect.
+            if (plugFrame && parent) {
+                ViewRect requested = framed;
+                plugFrame->resizeView(this, &requested);
+            }
             rect = framed;
-            if (plugFrame && parent)
-                plugFrame->resizeView(this, &framed);
         }
         if (parent && runLoop) {
             timerRegistered = runLoop->registerTimer(idleTimer, static_cast<Linux::TimerInterval>(idleRate)) == kResultOk;

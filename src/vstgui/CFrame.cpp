@@ -238,8 +238,12 @@ bool CFrame::setFocusView(CView* view)
     focusView = view;
     if (previous)
         previous->looseFocus();
-    if (view && focusView == view)
+    if (view && focusView == view) {
         view->takeFocus();
+        // Keys reach the view only while the window has the keyboard focus.
+        if (platform && focusView == view && view->wantsFocus())
+            platform->requestFocus();
+    }
     invalid();
     return true;
 }

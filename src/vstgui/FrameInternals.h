@@ -13,8 +13,8 @@
 namespace VSTGUI {
 
 // Open option-menu popup: one level per open (sub)menu, in unzoomed frame
-// coordinates. Offscreen the frame draws it above its views; on screen it is shown in
-// an override-redirect window of its own, which may reach beyond the frame.
+// coordinates. Offscreen the frame draws it above its views; on screen each level is
+// shown in an override-redirect window of its own, which may reach beyond the frame.
 struct CFrame::Popup {
     struct Level {
         COptionMenu* menu;
@@ -28,6 +28,8 @@ struct CFrame::Popup {
     Popup& operator=(const Popup&) = delete;
 
     void draw(CDrawContext& context) const;
+    // Draws one level (the menu, its rows and marks) inside its rectangle.
+    void drawLevel(CDrawContext& context, size_t level) const;
     // Each returns whether the popup stays open; `choice` is set when an entry was chosen.
     struct Choice {
         COptionMenu* menu = nullptr;
@@ -61,6 +63,9 @@ struct CFrame::Platform {
     virtual int fileDescriptor() const = 0;
     virtual void dispatchEvents() = 0;
     virtual uint32_t window() const = 0;
+    // A view that takes key input got the focus: the window asks for the keyboard focus
+    // where that is another window's to give (an XEmbed embedder).
+    virtual void requestFocus() = 0;
     // Where popups may lie: the screen, in unzoomed frame coordinates.
     virtual CRect popupArea(double zoom) = 0;
 };

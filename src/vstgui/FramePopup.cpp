@@ -204,35 +204,40 @@ bool CFrame::Popup::involves(const CView* view) const
 
 void CFrame::Popup::draw(CDrawContext& context) const
 {
+    for (size_t i = 0; i < levels.size(); ++i)
+        drawLevel(context, i);
+}
+
+void CFrame::Popup::drawLevel(CDrawContext& context, size_t index) const
+{
     context.setFont(kNormalFont);
     context.setLineWidth(1);
-    for (const Level& level : levels) {
-        context.setFillColor(CColor(44, 44, 48, 250));
-        context.setFrameColor(CColor(150, 150, 150, 255));
-        context.drawRect(level.rect, kDrawFilledAndStroked);
-        for (int32_t i = 0; i < level.menu->getNbEntries(); ++i) {
-            const CMenuItem* item = level.menu->getEntry(i);
-            CRect row(level.rect.left + 1, level.rect.top + kItemHeight * i, level.rect.right - 1,
-                      level.rect.top + kItemHeight * (i + 1));
-            if (item->isSeparator()) {
-                context.setFrameColor(CColor(110, 110, 110, 255));
-                context.drawLine(CPoint(row.left + 4, row.top + kItemHeight / 2),
-                                 CPoint(row.right - 4, row.top + kItemHeight / 2));
-                continue;
-            }
-            if (i == level.hover && selectable(item)) {
-                context.setFillColor(CColor(58, 98, 168, 255));
-                context.drawRect(row, kDrawFilled);
-            }
-            context.setFontColor(item->isEnabled() ? kWhiteCColor : CColor(130, 130, 130, 255));
-            if (item->isChecked())
-                context.drawString("\u2713", CRect(row.left, row.top, row.left + kCheckColumn, row.bottom));
-            context.drawString(item->getTitle().data(),
-                               CRect(row.left + kCheckColumn, row.top, row.right - kArrowColumn, row.bottom),
-                               kLeftText);
-            if (item->hasSubmenu())
-                context.drawString("\u25B8", CRect(row.right - kArrowColumn, row.top, row.right, row.bottom));
+    const Level& level = levels[index];
+    context.setFillColor(CColor(44, 44, 48, 250));
+    context.setFrameColor(CColor(150, 150, 150, 255));
+    context.drawRect(level.rect, kDrawFilledAndStroked);
+    for (int32_t i = 0; i < level.menu->getNbEntries(); ++i) {
+        const CMenuItem* item = level.menu->getEntry(i);
+        CRect row(level.rect.left + 1, level.rect.top + kItemHeight * i, level.rect.right - 1,
+                  level.rect.top + kItemHeight * (i + 1));
+        if (item->isSeparator()) {
+            context.setFrameColor(CColor(110, 110, 110, 255));
+            context.drawLine(CPoint(row.left + 4, row.top + kItemHeight / 2),
+                             CPoint(row.right - 4, row.top + kItemHeight / 2));
+            continue;
         }
+        if (i == level.hover && selectable(item)) {
+            context.setFillColor(CColor(58, 98, 168, 255));
+            context.drawRect(row, kDrawFilled);
+        }
+        context.setFontColor(item->isEnabled() ? kWhiteCColor : CColor(130, 130, 130, 255));
+        if (item->isChecked())
+            context.drawString("\u2713", CRect(row.left, row.top, row.left + kCheckColumn, row.bottom));
+        context.drawString(item->getTitle().data(),
+                           CRect(row.left + kCheckColumn, row.top, row.right - kArrowColumn, row.bottom),
+                           kLeftText);
+        if (item->hasSubmenu())
+            context.drawString("\u25B8", CRect(row.right - kArrowColumn, row.top, row.right, row.bottom));
     }
 }
 

@@ -1,6 +1,7 @@
 // The frame on screen: an xcb child window of the host's window, painted from an
 // offscreen image, with its own X connection whose events the host's run loop
-// hands to CFrame::handlePlatformEvents.
+// hands to CFrame::handlePlatformEvents. The window is an XEmbed client: it carries
+// _XEMBED_INFO, takes the embedder's messages and asks it for the keyboard focus.
 #include "vstgui/FrameInternals.h"
 
 #include <cairo-xcb.h>
@@ -10,12 +11,32 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace VSTGUI {
 namespace {
 
 constexpr uint32_t kDoubleClickMs = 300;
+
+// XEmbed protocol version 0. The window maps itself (most Linux hosts do not speak
+// XEmbed and expect that), so it announces no XEMBED_MAPPED flag: an embedder that
+// sees the flag maps the window itself and refuses one that is mapped already.
+constexpr uint32_t kXEmbedVersion = 0;
+constexpr uint32_t kXEmbedFlags = 0;
+
+// XEmbed messages (ClientMessage of type _XEMBED; data32: time, message, detail, data1, data2).
+constexpr uint32_t kXEmbedEmbeddedNotify = 0;
+constexpr uint32_t kXEmbedRequestFocus = 3;
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
 
 xcb_visualtype_t* findVisual(xcb_connection_t* connection, xcb_visualid_t id)
 {
@@ -69,9 +90,9 @@ int32_t buttonOf(xcb_button_t detail)
 class X11Window final : public CFrame::Platform {
 public:
     X11Window(CFrame& frame, xcb_connection_t* connection, xcb_screen_t* screen, xcb_window_t window,
-              xcb_visualtype_t* visual, int width, int height)
-        : frame(frame), connection(connection), screen(screen), windowId(window), visual(visual), width(width),
-          height(height)
+              xcb_visualtype_t* visual, xcb_atom_t xembedAtom, int width, int height)
+        : frame(frame), connection(connection), screen(screen), windowId(window), visual(visual),
+          xembedAtom(xembedAtom), width(width), height(height)
     {
         surface = cairo_xcb_surface_create(connection, window, visual, width, height);
         loadKeyboardMapping();
@@ -79,7 +100,7 @@ public:
 
     ~X11Window() override
     {
-        closePopupWindow();
+        closePopupWindows();
         // cairo caches its device by connection: finish it before the connection goes, or a
         // later connection at the same address finds stale screen data.
         cairo_device_t* device = cairo_device_reference(cairo_surface_get_device(surface));
@@ -118,7 +139,24 @@ public:
         cairo_destroy(target);
         cairo_surface_destroy(image);
         cairo_surface_flush(surface);
-        syncPopupWindow();
+        syncPopupWindows();
+        xcb_flush(connection);
+    }
+
+    // Inside an XEmbed embedder the keyboard focus is the embedder's to give: ask it.
+    // Without one the window took the focus itself when it was clicked.
+    void requestFocus() override
+    {
+        if (!embedder)
+            return;
+        xcb_client_message_event_t message {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = embedder;
+        message.type = xembedAtom;
+        message.data.data32[0] = lastEventTime;
+        message.data.data32[1] = kXEmbedRequestFocus;
+        xcb_send_event(connection, 0, embedder, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
         xcb_flush(connection);
     }
 
@@ -164,83 +202,118 @@ private:
         return origin;
     }
 
-    // Shows the frame's open popup in an override-redirect window (which grabs the
-    // pointer, so a click anywhere else reaches the popup and closes it), or removes
-    // that window when no popup is open.
-    void syncPopupWindow()
+    // Shows each level of the frame's open popup (the menu and its open submenus) in an
+    // override-redirect window of its own, exactly the level's rectangle, so nothing but
+    // the menus covers the editor and the host. The first level's window grabs the
+    // pointer: a click anywhere else reaches the popup and closes it. Without a popup the
+    // windows go.
+    void syncPopupWindows()
     {
         const CFrame::Popup* popup = frame.getPopupState();
-        if (!popup || popup->levels.empty()) {
-            closePopupWindow();
+        const size_t count = popup ? popup->levels.size() : 0;
+        while (popupWindows.size() > count)
+            destroyLastPopupWindow();
+        if (count == 0)
             return;
-        }
         const double zoom = frame.getZoom();
-        CRect area = popup->levels.front().rect;
-        for (const CFrame::Popup::Level& level : popup->levels)
-            area.unite(level.rect);
-        const int left = static_cast<int>(std::floor(area.left * zoom));
-        const int top = static_cast<int>(std::floor(area.top * zoom));
-        const int popupWidth = std::max(1, static_cast<int>(std::ceil(area.right * zoom)) - left);
-        const int popupHeight = std::max(1, static_cast<int>(std::ceil(area.bottom * zoom)) - top);
         const CPoint origin = rootPosition();
-        const auto x = static_cast<int32_t>(origin.x + left);
-        const auto y = static_cast<int32_t>(origin.y + top);
-        if (!popupWindow) {
-            popupWindow = xcb_generate_id(connection);
-            const uint32_t values[] = {screen->black_pixel, 1,
-                                       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS
-                                           | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION};
-            xcb_create_window(connection, screen->root_depth, popupWindow, screen->root, static_cast<int16_t>(x),
-                              static_cast<int16_t>(y), static_cast<uint16_t>(popupWidth),
-                              static_cast<uint16_t>(popupHeight), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                              screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
-                              values);
-            xcb_map_window(connection, popupWindow);
-            popupSurface = cairo_xcb_surface_create(connection, popupWindow, findVisual(connection, screen->root_visual),
-                                                    popupWidth, popupHeight);
-            xcb_grab_pointer(connection, 0, popupWindow,
-                             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
-                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
-        } else {
-            const uint32_t geometry[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                                         static_cast<uint32_t>(popupWidth), static_cast<uint32_t>(popupHeight),
-                                         XCB_STACK_MODE_ABOVE};
-            xcb_configure_window(connection, popupWindow,
-                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
-                                     | XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
-                                 geometry);
-            cairo_xcb_surface_set_size(popupSurface, popupWidth, popupHeight);
+        for (size_t i = 0; i < count; ++i) {
+            const CRect& rect = popup->levels[i].rect;
+            const int left = static_cast<int>(std::floor(rect.left * zoom));
+            const int top = static_cast<int>(std::floor(rect.top * zoom));
+            const int levelWidth = std::max(1, static_cast<int>(std::ceil(rect.right * zoom)) - left);
+            const int levelHeight = std::max(1, static_cast<int>(std::ceil(rect.bottom * zoom)) - top);
+            const auto x = static_cast<int32_t>(origin.x + left);
+            const auto y = static_cast<int32_t>(origin.y + top);
+            if (i == popupWindows.size()) {
+                popupWindows.push_back(createPopupWindow(x, y, levelWidth, levelHeight));
+                if (i == 0) {
+                    xcb_grab_pointer(connection, 1, popupWindows[0].id,
+                                     XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE
+                                         | XCB_EVENT_MASK_POINTER_MOTION,
+                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+                }
+            } else {
+                const uint32_t geometry[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                             static_cast<uint32_t>(levelWidth), static_cast<uint32_t>(levelHeight),
+                                             XCB_STACK_MODE_ABOVE};
+                xcb_configure_window(connection, popupWindows[i].id,
+                                     XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
+                                         | XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
+                                     geometry);
+                cairo_xcb_surface_set_size(popupWindows[i].surface, levelWidth, levelHeight);
+            }
+            popupWindows[i].origin = CPoint(left, top);
+            cairo_t* cr = cairo_create(popupWindows[i].surface);
+            cairo_translate(cr, -left, -top);
+            cairo_scale(cr, zoom, zoom);
+            {
+                CDrawContext context(cr, zoom);
+                popup->drawLevel(context, i);
+            }
+            cairo_destroy(cr);
+            cairo_surface_flush(popupWindows[i].surface);
         }
-        popupOrigin = CPoint(left, top);
-        cairo_t* cr = cairo_create(popupSurface);
-        cairo_translate(cr, -left, -top);
-        cairo_scale(cr, zoom, zoom);
-        {
-            CDrawContext context(cr, zoom);
-            popup->draw(context);
-        }
-        cairo_destroy(cr);
-        cairo_surface_flush(popupSurface);
     }
 
-    void closePopupWindow()
+    struct PopupWindow {
+        xcb_window_t id;
+        cairo_surface_t* surface;
+        // The window's top-left corner in frame-window pixels.
+        CPoint origin;
+    };
+
+    PopupWindow createPopupWindow(int32_t x, int32_t y, int popupWidth, int popupHeight)
     {
-        if (!popupWindow)
+        const xcb_window_t id = xcb_generate_id(connection);
+        const uint32_t values[] = {screen->black_pixel, 1,
+                                   XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE
+                                       | XCB_EVENT_MASK_POINTER_MOTION};
+        xcb_create_window(connection, screen->root_depth, id, screen->root, static_cast<int16_t>(x),
+                          static_cast<int16_t>(y), static_cast<uint16_t>(popupWidth),
+                          static_cast<uint16_t>(popupHeight), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        xcb_map_window(connection, id);
+        cairo_surface_t* popupSurface = cairo_xcb_surface_create(
+            connection, id, findVisual(connection, screen->root_visual), popupWidth, popupHeight);
+        return {id, popupSurface, CPoint()};
+    }
+
+    void destroyLastPopupWindow()
+    {
+        if (popupWindows.size() == 1)
+            xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+        cairo_surface_destroy(popupWindows.back().surface);
+        xcb_destroy_window(connection, popupWindows.back().id);
+        popupWindows.pop_back();
+    }
+
+    void closePopupWindows()
+    {
+        if (popupWindows.empty())
             return;
-        xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
-        cairo_surface_destroy(popupSurface);
-        popupSurface = nullptr;
-        xcb_destroy_window(connection, popupWindow);
-        popupWindow = 0;
+        while (!popupWindows.empty())
+            destroyLastPopupWindow();
         xcb_flush(connection);
     }
 
-    // An event position in frame-window pixels (events of the popup window are relative to it).
+    // An event position in frame-window pixels (events of a popup window are relative to it).
     CPoint framePoint(xcb_window_t eventWindow, int16_t x, int16_t y) const
     {
-        if (popupWindow && eventWindow == popupWindow)
-            return {x + popupOrigin.x, y + popupOrigin.y};
+        for (const PopupWindow& popupWindow : popupWindows) {
+            if (eventWindow == popupWindow.id)
+                return {x + popupWindow.origin.x, y + popupWindow.origin.y};
+        }
         return {static_cast<CCoord>(x), static_cast<CCoord>(y)};
+    }
+
+    // XEmbed messages from the embedder: it names itself (data1) once embedded. Window
+    // activation and the embedder's focus in and out need nothing of the frame (keys
+    // arrive only while the embedder forwards them); unknown messages are ignored.
+    void handleXEmbed(const xcb_client_message_event_t& message)
+    {
+        if (message.data.data32[1] == kXEmbedEmbeddedNotify)
+            embedder = message.data.data32[3];
     }
 
     void loadKeyboardMapping()
@@ -317,7 +390,8 @@ private:
                                            CButtonState(modifiers | heldButtonsOf(press->state)));
                 break;
             }
-            if (press->event == windowId)
+            lastEventTime = press->time;
+            if (press->event == windowId && !embedder)
                 xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, windowId, XCB_CURRENT_TIME);
             int32_t buttons = buttonOf(press->detail) | modifiers;
             if (press->detail == lastPressButton && press->time - lastPressTime < kDoubleClickMs)
@@ -351,6 +425,12 @@ private:
                 frame.platformOnKeyDown(key);
             break;
         }
+        case XCB_CLIENT_MESSAGE: {
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if (message->type == xembedAtom && message->format == 32)
+                handleXEmbed(*message);
+            break;
+        }
         default:
             break;
         }
@@ -360,10 +440,12 @@ private:
     xcb_connection_t* connection;
     xcb_screen_t* screen;
     xcb_window_t windowId;
-    xcb_window_t popupWindow = 0;
-    cairo_surface_t* popupSurface = nullptr;
-    CPoint popupOrigin;
+    std::vector<PopupWindow> popupWindows;
     xcb_visualtype_t* visual;
+    xcb_atom_t xembedAtom;
+    // The XEmbed embedder, once it has told the window (0: none).
+    xcb_window_t embedder = 0;
+    xcb_timestamp_t lastEventTime = XCB_CURRENT_TIME;
     cairo_surface_t* surface = nullptr;
     int width;
     int height;
@@ -420,9 +502,14 @@ std::unique_ptr<CFrame::Platform> CFrame::Platform::open(CFrame& frame, uint32_t
         xcb_disconnect(connection);
         return nullptr;
     }
-    xcb_map_window(connection, window);
-    xcb_flush(connection);
-    return std::make_unique<X11Window>(frame, connection, screen, window, visual, std::max(1, width),
+    const xcb_atom_t xembedInfo = internAtom(connection, "_XEMBED_INFO");
+    const xcb_atom_t xembed = internAtom(connection, "_XEMBED");
+    const uint32_t info[] = {kXEmbedVersion, kXEmbedFlags};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, xembedInfo, xembedInfo, 32, 2, info);
+    // Checked: the window is mapped and announced before the host looks at it.
+    if (xcb_generic_error_t* error = xcb_request_check(connection, xcb_map_window_checked(connection, window)))
+        std::free(error);
+    return std::make_unique<X11Window>(frame, connection, screen, window, visual, xembed, std::max(1, width),
                                        std::max(1, height));
 }
 

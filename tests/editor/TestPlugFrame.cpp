@@ -8,8 +8,36 @@ tresult PLUGIN_API TestPlugFrame::resizeView(IPlugView* view, ViewRect* newSize)
 {
     if (view == nullptr || newSize == nullptr)
         return kInvalidArgument;
+    ViewRect current;
+    view->getSize(&current);
     requests.push_back(*newSize);
-    return view->onSize(newSize);
+    reportedSizes.push_back(current);
+    switch (mode) {
+    case Mode::Refuse:
+        return kResultFalse;
+    case Mode::Defer:
+        pendingView = view;
+        pendingSize = *newSize;
+        return kResultTrue;
+    case Mode::Grant:
+        break;
+    }
+    if (current.getWidth() == newSize->getWidth() && current.getHeight() == newSize->getHeight())
+        return kResultTrue;
+    ViewRect granted = *newSize;
+    view->onSize(&granted);
+    return kResultTrue;
+}
+
+tresult TestPlugFrame::deliverPending()
+{
+    if (pendingView == nullptr || !pendingSize)
+        return kResultFalse;
+    ViewRect granted = *pendingSize;
+    IPlugView* view = pendingView;
+    pendingView = nullptr;
+    pendingSize.reset();
+    return view->onSize(&granted);
 }
 
 tresult PLUGIN_API TestPlugFrame::queryInterface(const TUID iid, void** obj)

@@ -84,11 +84,25 @@ void TestEditor::valueChanged(CControl* control)
 void TestEditor::zoomTo(double zoom)
 {
     ViewRect size(0, 0, static_cast<int32>(200 * zoom), static_cast<int32>(100 * zoom));
-    setRect(size);
-    if (frame)
-        frame->setZoom(zoom);
-    if (plugFrame)
-        plugFrame->resizeView(this, &size);
+    if (plugFrame && plugFrame->resizeView(this, &size) == kResultTrue)
+        return;
+    onSize(&size);
+}
+
+tresult PLUGIN_API TestEditor::onSize(ViewRect* newSize)
+{
+    if (!newSize)
+        return kInvalidArgument;
+    for (const double zoom : {1.0, 2.0}) {
+        const ViewRect drawn(0, 0, static_cast<int32>(200 * zoom), static_cast<int32>(100 * zoom));
+        if (newSize->getWidth() == drawn.getWidth() && newSize->getHeight() == drawn.getHeight()) {
+            setRect(*newSize);
+            if (frame)
+                frame->setZoom(zoom);
+            return kResultTrue;
+        }
+    }
+    return kResultFalse;
 }
 
 } // namespace keltor::test

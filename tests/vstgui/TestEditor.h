@@ -25,8 +25,11 @@ public:
     void PLUGIN_API close() override;
     void valueChanged(VSTGUI::CControl* control) override;
 
-    // Zooms the frame and asks the host to resize the view, as the editor's Zoom setting does.
+    // Asks the host for the size of a zoom, as the editor's Zoom setting does; the view
+    // and frame follow in onSize (at once without a plug frame or when the host refuses).
     void zoomTo(double zoom);
+    // Takes the sizes of zooms 1 and 2 (the frame zooms with them); refuses any other.
+    Steinberg::tresult PLUGIN_API onSize(Steinberg::ViewRect* newSize) override;
 
     VSTGUI::COnOffButton* button = nullptr;
     VSTGUI::CKnob* knob = nullptr;

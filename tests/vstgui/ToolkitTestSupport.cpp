@@ -179,7 +179,12 @@ void drag(CFrame& frame, const CPoint& from, const CPoint& to, int32_t buttons, 
 
 CRect popupRect(const CFrame& frame, int level)
 {
-    std::istringstream lines(frame.dumpTree());
+    return popupRect(frame.dumpTree(), level);
+}
+
+CRect popupRect(const std::string& dump, int level)
+{
+    std::istringstream lines(dump);
     std::string line;
     const std::string prefix = "Popup level=" + std::to_string(level) + " ";
     while (std::getline(lines, line)) {

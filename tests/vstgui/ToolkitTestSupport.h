@@ -119,7 +119,9 @@ protected:
 VSTGUI::CMouseEventResult click(VSTGUI::CFrame& frame, double x, double y, int32_t buttons = VSTGUI::kLButton);
 void drag(VSTGUI::CFrame& frame, const VSTGUI::CPoint& from, const VSTGUI::CPoint& to, int32_t buttons = VSTGUI::kLButton,
           int steps = 4);
-// The rectangle of popup level `level` in the frame's dump (empty when not open).
+// The rectangle of popup level `level` in the frame's dump, or in a view-tree dump
+// (empty when not open).
 VSTGUI::CRect popupRect(const VSTGUI::CFrame& frame, int level);
+VSTGUI::CRect popupRect(const std::string& dump, int level);
 
 } // namespace keltor::test

@@ -3,6 +3,7 @@
 // request, clicked with synthetic X events, removed and attached again.
 #include "TestEditor.h"
 #include "ToolkitTestSupport.h"
+#include "XInspector.h"
 #include "XvfbServer.h"
 
 #include "host/RecordingComponentHandler.h"
@@ -13,7 +14,6 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -24,116 +24,23 @@ using keltor::host::HandlerCall;
 using keltor::host::RunLoop;
 using Kind = keltor::host::HandlerCall::Kind;
 
-// The editor host's plug frame, recording the view's resize requests.
-class RecordingPlugFrame : public keltor::host::X11PlugFrame {
-public:
-    using X11PlugFrame::X11PlugFrame;
-
-    tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) override
-    {
-        resizes.push_back(*newSize);
-        return X11PlugFrame::resizeView(view, newSize);
-    }
-
-    std::vector<ViewRect> resizes;
-};
-
 // The host's side: a top-level window and the editor host's plug frame, which resizes
-// it and hands out the run loop.
-class HostWindow {
+// it (recording the view's requests) and hands out the run loop.
+class HostWindow : public XInspector {
 public:
     explicit HostWindow(const std::string& display)
-        : connection(xcb_connect(display.c_str(), nullptr)),
-          screen(xcb_connection_has_error(connection) ? nullptr
-                                                      : xcb_setup_roots_iterator(xcb_get_setup(connection)).data),
-          window(screen ? createWindow(connection, screen) : 0), plugFrame(connection, window, runLoop)
+        : XInspector(display), window(connected() ? createWindow(screen->root, 200, 100, true) : 0),
+          plugFrame(connection, window, runLoop)
     {
     }
     ~HostWindow()
     {
         if (window)
             xcb_destroy_window(connection, window);
-        xcb_disconnect(connection);
     }
 
-    std::vector<xcb_window_t> children()
-    {
-        std::vector<xcb_window_t> list;
-        if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr)) {
-            const xcb_window_t* ids = xcb_query_tree_children(tree);
-            list.assign(ids, ids + xcb_query_tree_children_length(tree));
-            std::free(tree);
-        }
-        return list;
-    }
-    std::pair<int, int> sizeOf(xcb_window_t id)
-    {
-        std::pair<int, int> size {0, 0};
-        if (xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr)) {
-            size = {geometry->width, geometry->height};
-            std::free(geometry);
-        }
-        return size;
-    }
-    Pixel pixel(xcb_window_t id, int x, int y)
-    {
-        Pixel result;
-        xcb_get_image_reply_t* image = xcb_get_image_reply(
-            connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id, static_cast<int16_t>(x),
-                                      static_cast<int16_t>(y), 1, 1, ~0u),
-            nullptr);
-        if (image && xcb_get_image_data_length(image) >= 4) {
-            const uint8_t* data = xcb_get_image_data(image);
-            result = {data[2], data[1], data[0], 255};
-        }
-        std::free(image);
-        return result;
-    }
-    // The mapped override-redirect windows on the screen (popups).
-    std::vector<xcb_window_t> popups()
-    {
-        std::vector<xcb_window_t> list;
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
-        if (!tree)
-            return list;
-        const xcb_window_t* ids = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            xcb_get_window_attributes_reply_t* attributes =
-                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, ids[i]), nullptr);
-            if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-                list.push_back(ids[i]);
-            std::free(attributes);
-        }
-        std::free(tree);
-        return list;
-    }
-    std::pair<int, int> rootPosition(xcb_window_t id)
-    {
-        std::pair<int, int> position {0, 0};
-        if (xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-                connection, xcb_translate_coordinates(connection, id, screen->root, 0, 0), nullptr)) {
-            position = {reply->dst_x, reply->dst_y};
-            std::free(reply);
-        }
-        return position;
-    }
-    void sendButton(xcb_window_t id, uint8_t type, int x, int y)
-    {
-        xcb_button_press_event_t event {};
-        event.response_type = type;
-        event.detail = 1;
-        event.time = XCB_CURRENT_TIME;
-        event.root = screen->root;
-        event.event = id;
-        event.event_x = static_cast<int16_t>(x);
-        event.event_y = static_cast<int16_t>(y);
-        event.state = type == XCB_BUTTON_RELEASE ? XCB_BUTTON_MASK_1 : 0;
-        event.same_screen = 1;
-        xcb_send_event(connection, 0, id,
-                       type == XCB_BUTTON_PRESS ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE,
-                       reinterpret_cast<const char*>(&event));
-        xcb_flush(connection);
-    }
+    using XInspector::children;
+    std::vector<xcb_window_t> children() { return children(window); }
 
     // Serves the run loop until `done` holds or ten seconds pass.
     template <typename Condition>
@@ -149,23 +56,9 @@ public:
         return done();
     }
 
-    xcb_connection_t* connection;
-    xcb_screen_t* screen;
     xcb_window_t window;
     RunLoop runLoop {RunLoop::Clock::Manual};
-    RecordingPlugFrame plugFrame;
-
-private:
-    static xcb_window_t createWindow(xcb_connection_t* connection, xcb_screen_t* screen)
-    {
-        const xcb_window_t id = xcb_generate_id(connection);
-        const uint32_t values[] = {screen->black_pixel};
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, id, screen->root, 0, 0, 200, 100, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
-        xcb_map_window(connection, id);
-        xcb_flush(connection);
-        return id;
-    }
+    keltor::host::X11PlugFrame plugFrame;
 };
 
 TEST(X11Editor, AttachDrawZoomClickRemoveAndAttachAgain)
@@ -174,7 +67,7 @@ TEST(X11Editor, AttachDrawZoomClickRemoveAndAttachAgain)
     if (!server.running())
         GTEST_SKIP() << "no X server for this test: " << server.failure();
     HostWindow host(server.display());
-    ASSERT_EQ(xcb_connection_has_error(host.connection), 0);
+    ASSERT_TRUE(host.connected());
 
     auto* controller = new TestController();
     auto* handler = new keltor::host::RecordingComponentHandler();
@@ -199,13 +92,14 @@ TEST(X11Editor, AttachDrawZoomClickRemoveAndAttachAgain)
     EXPECT_EQ(host.pixel(child, 5, 5), (Pixel {20, 90, 40, 255}));
 
     editor->zoomTo(2.0);
-    ASSERT_EQ(host.plugFrame.resizes.size(), 1u);
-    EXPECT_EQ(host.plugFrame.resizes[0].getWidth(), 400);
-    EXPECT_EQ(host.plugFrame.resizes[0].getHeight(), 200);
+    ASSERT_EQ(host.plugFrame.resizeRequests().size(), 1u);
+    EXPECT_EQ(host.plugFrame.resizeRequests()[0].getWidth(), 400);
+    EXPECT_EQ(host.plugFrame.resizeRequests()[0].getHeight(), 200);
     ViewRect size;
     view->getSize(&size);
     EXPECT_EQ(size.getWidth(), 400);
     EXPECT_TRUE(host.serveUntil([&] { return host.sizeOf(child) == std::make_pair(400, 200); }));
+    EXPECT_EQ(host.sizeOf(host.window), std::make_pair(400, 200)) << "the host's window follows";
     host.runLoop.advance(100);
     EXPECT_TRUE(host.serveUntil([&] { return host.pixel(child, 118, 78) == pixelOf(VSTGUI::kGreyCColor); }))
         << "the button at twice its size";
