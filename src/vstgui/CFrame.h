@@ -112,7 +112,12 @@ private:
     // nullptr and -1); the frame stays alive through the call.
     void closePopupWithChoice(COptionMenu* menu, int32_t index);
     void updateTooltip();
-    void hideTooltip();
+    // Hides the shown tooltip and restarts the delay; with `untilMoved` (a click, a
+    // drag, a popup) no tooltip shows until the pointer has moved again.
+    void hideTooltip(bool untilMoved = false);
+    // A pointer move at `point` (unzoomed) outside any popup: what lies under it and
+    // whether a tooltip may start its delay again.
+    void tooltipPointerMoved(const CPoint& point);
 
     VSTGUIEditorInterface* editor;
     CRect unzoomedSize;
@@ -125,6 +130,7 @@ private:
     CView* hoverView = nullptr;
     CPoint hoverPoint;
     uint64_t hoverSince = 0;
+    bool tooltipWaitsForMove = false;
     std::string shownTooltip;
     CPoint tooltipPoint;
     bool mouseDown = false;
