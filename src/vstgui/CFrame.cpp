@@ -237,6 +237,8 @@ void CFrame::onViewRemoved(CView* view)
 {
     if (focusView && isWithin(focusView, view))
         focusView = nullptr;
+    if (clipboardView && isWithin(clipboardView, view))
+        clipboardView = nullptr;
     if (hoverView && isWithin(hoverView, view)) {
         hoverView = nullptr;
         hideTooltip();
@@ -259,6 +261,27 @@ bool CFrame::setFocusView(CView* view)
         view->takeFocus();
     invalid();
     return true;
+}
+
+void CFrame::requestClipboardText(CView* view)
+{
+    if (!platform || !view)
+        return;
+    clipboardView = view;
+    platform->requestClipboardText();
+}
+
+void CFrame::platformOnClipboardText(const std::string& text)
+{
+    CView* view = clipboardView;
+    clipboardView = nullptr;
+    if (!view || view != focusView)
+        return;
+    remember();
+    view->remember();
+    view->onClipboardText(text);
+    view->forget();
+    forget();
 }
 
 void CFrame::idle()

@@ -51,6 +51,13 @@ public:
     bool setFocusView(CView* view);
     CView* getFocusView() const { return focusView; }
 
+    // Asks the system clipboard for its text for `view` (on screen only: offscreen there
+    // is no clipboard). The text comes later, to the view's onClipboardText, if the view
+    // still has the focus then.
+    void requestClipboardText(CView* view);
+    // The platform's answer to requestClipboardText.
+    void platformOnClipboardText(const std::string& text);
+
     // Redraws what is dirty (on screen) and runs the editor's idle work.
     void idle();
     // Whether something changed since the frame was last drawn.
@@ -127,6 +134,7 @@ private:
     uint32_t tooltipDelay = 1000;
     uint64_t nowMs = 0;
     CView* focusView = nullptr;
+    CView* clipboardView = nullptr;
     CView* hoverView = nullptr;
     CPoint hoverPoint;
     uint64_t hoverSince = 0;
