@@ -317,10 +317,13 @@ private:
             return key;
         xcb_keysym_t symbol = keysyms[base];
         const xcb_keysym_t shifted = keysymsPerKeycode > 1 ? keysyms[base + 1] : 0;
-        // Shift picks the second column; on the keypad NumLock does, and shift undoes it.
+        // Shift picks the second column; on the keypad NumLock does, and shift undoes it
+        // (a shift so used is spent: shift+KP_7 under NumLock is a plain Home).
         bool second = (state & XCB_MOD_MASK_SHIFT) != 0;
-        if (isKeypadSymbol(shifted) && (state & numLockMask))
+        if (isKeypadSymbol(shifted) && (state & numLockMask)) {
             second = !second;
+            key.modifier &= static_cast<uint8_t>(~MODIFIER_SHIFT);
+        }
         if (second && shifted != 0)
             symbol = shifted;
         switch (symbol) {
