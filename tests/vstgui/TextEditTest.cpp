@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -279,6 +281,45 @@ TEST_F(TextEditTest, TheSelectionAndTheCaretAreDrawn)
     }
     EXPECT_GT(caretColumn, 60);
     EXPECT_LT(caretColumn, 80);
+    std::remove(path.c_str());
+}
+
+// A text wider than the box scrolls so that the caret stays in view.
+TEST_F(TextEditTest, ALongEntryScrollsToKeepTheCaretInView)
+{
+    const Pixel white = pixelOf(kWhiteCColor);
+    const std::string path = temporaryPath("text_edit_scroll.png");
+    auto caretColumns = [&] {
+        EXPECT_TRUE(frame->renderToPng(path));
+        const PngImage image(path);
+        // Columns of the box whose white run is as tall as the caret (text is shorter per column).
+        std::vector<int> columns;
+        for (int x = 55; x < 105; ++x) {
+            int run = 0;
+            int longest = 0;
+            for (int y = 166; y < 186; ++y) {
+                run = near(image.at(x, y), white, 30) ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            if (longest >= 13)
+                columns.push_back(x);
+        }
+        return columns;
+    };
+    click(*frame, 60, 170);
+    type("1234567890123456");
+    ASSERT_EQ(editText(), "1234567890123456");
+    std::vector<int> columns = caretColumns();
+    ASSERT_EQ(columns.size(), 1u) << "one caret at the right edge";
+    EXPECT_GT(columns[0], 95);
+    press(VKEY_HOME);
+    columns = caretColumns();
+    ASSERT_EQ(columns.size(), 1u) << "one caret at the left edge";
+    EXPECT_LT(columns[0], 60);
+    // A click at the box's right edge lands inside the text, not at its end.
+    click(*frame, 103, 176);
+    EXPECT_GT(edit->getEditField().caret(), 4u);
+    EXPECT_LT(edit->getEditField().caret(), 16u);
     std::remove(path.c_str());
 }
 
