@@ -115,7 +115,10 @@ void CMenu::setLanguage(int32_t language)
 
 CMouseEventResult CMenu::onMouseDown(CPoint& where, const CButtonState& buttons)
 {
-    if (!buttons.isRightButton())
+    // The right button alone, or the left button alone with control: the menu's
+    // tooltip promises control + click, which only macOS reports as the right button.
+    const bool controlClick = buttons.isLeftButton() && (buttons() & kControl) != 0;
+    if (!buttons.isRightButton() && !controlClick)
         return kMouseEventNotImplemented;
     if (CFrame* owner = getFrame())
         mainMenu->popup(owner, where);

@@ -1,7 +1,7 @@
 // The editor's settings menu: an invisible view over the whole editor that
-// pops up, on a right click, the factory presets, the eight settings, Reset
-// and About. It only shows and collects choices; its listener (the editor)
-// decides what a choice does.
+// pops up, on a right click or a control + left click, the factory presets,
+// the eight settings, Reset and About. It only shows and collects choices;
+// its listener (the editor) decides what a choice does.
 #pragma once
 
 #include "vstgui/vstgui.h"

@@ -30,7 +30,9 @@ public:
     // Types UTF-8 text, one key event per code point; true when every key was used.
     virtual Steinberg::TBool PLUGIN_API keyText(const char* utf8) = 0;
     // A virtual key: the toolkit's VKEY_ values (1 Backspace, 4 Return, 6 Escape,
-    // 19 Enter), with its MODIFIER_ bits. True when a view used it.
+    // 9 End, 10 Home, 11 Left, 12 Up, 13 Right, 14 Down, 19 Enter, 22 Delete), with
+    // the toolkit's MODIFIER_ bits (1 shift, 2 alt, 4 command, 8 control). True when
+    // a view used it.
     virtual Steinberg::TBool PLUGIN_API keyVirtual(Steinberg::int32 virtualKey, Steinberg::int32 modifiers) = 0;
     // Moves the editor's clock on by `milliseconds`, in the 100 ms steps of its idle timer
     // (tooltip delays, redraws).
@@ -39,7 +41,9 @@ public:
     // the whole dump without the terminator; call with (nullptr, 0) to ask the length.
     // One line per view, two spaces of indent per level:
     //   CLASS [left,top,right,bottom] visible=0|1 mouse=0|1 transparent=0|1
-    //   [tag=N value=V] [text="..."] [tooltip="..."] [entries=N] [bitmap=NAME]
+    //   [tag=N value=V] [text="..."] [editing="..." caret=C selection=S,E]
+    //   [tooltip="..."] [entries=N] [bitmap=NAME]
+    // (editing: a text edit's entry, its caret and selection in code points)
     // (rectangles in editor coordinates, texts with \n and \" escaped); then
     //   Frame zoom=Z size=WxH tooltips=0|1 delay=MS
     //   Popup menu=CLASS@tag entries="A|B|..." (one line per open popup level)
@@ -47,6 +51,9 @@ public:
     virtual Steinberg::int32 PLUGIN_API dumpTree(char* buffer, Steinberg::int32 size) = 0;
     // The frame's zoom factor (0 when not open).
     virtual double PLUGIN_API getZoom() = 0;
+    // A character key (a Unicode code point) with the toolkit's MODIFIER_ bits, as a
+    // key press with control held arrives (control+A: 'a' with 8). True when a view used it.
+    virtual Steinberg::TBool PLUGIN_API keyCharacter(Steinberg::uint32 codePoint, Steinberg::int32 modifiers) = 0;
 
     static const Steinberg::FUID iid;
 };

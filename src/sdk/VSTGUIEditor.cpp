@@ -151,6 +151,18 @@ public:
         VSTGUI::CFrame* frame = editor.getFrame();
         return frame ? frame->getZoom() : 0.0;
     }
+    TBool PLUGIN_API keyCharacter(uint32 codePoint, int32 modifiers) override
+    {
+        VSTGUI::CFrame* frame = editor.getFrame();
+        if (!frame || codePoint == 0 || codePoint > 0x10FFFF)
+            return false;
+        VSTGUI::VstKeyCode key;
+        key.character = static_cast<int32_t>(codePoint);
+        if (codePoint == ' ')
+            key.virt = VSTGUI::VKEY_SPACE;
+        key.modifier = static_cast<uint8_t>(modifiers);
+        return frame->platformOnKeyDown(key);
+    }
 
     tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
     {

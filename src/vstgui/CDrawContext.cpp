@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace VSTGUI {
 namespace {
@@ -150,6 +151,31 @@ CPoint CDrawContext::getStringSize(UTF8StringPtr text)
 CCoord CDrawContext::getStringWidth(UTF8StringPtr text)
 {
     return getStringSize(text).x;
+}
+
+CCoord CDrawContext::getStringIndexOffset(UTF8StringPtr text, int32_t index)
+{
+    const std::string_view line = text ? text : "";
+    PangoLayout* layout = makeLayout(cairo, font, text);
+    PangoRectangle strong {};
+    pango_layout_get_cursor_pos(layout, std::clamp(index, 0, static_cast<int32_t>(line.size())), &strong, nullptr);
+    g_object_unref(layout);
+    return static_cast<CCoord>(strong.x) / PANGO_SCALE;
+}
+
+int32_t CDrawContext::getStringIndexAt(UTF8StringPtr text, CCoord x)
+{
+    const char* line = text ? text : "";
+    PangoLayout* layout = makeLayout(cairo, font, line);
+    int index = 0;
+    int trailing = 0;
+    pango_layout_xy_to_index(layout, static_cast<int>(x * PANGO_SCALE), 0, &index, &trailing);
+    g_object_unref(layout);
+    // Past the middle of a character: the caret goes after it (`trailing` characters on).
+    const char* at = line + index;
+    for (; trailing > 0 && *at; --trailing)
+        at = g_utf8_next_char(at);
+    return static_cast<int32_t>(at - line);
 }
 
 void CDrawContext::saveGlobalState()

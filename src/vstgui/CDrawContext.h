@@ -52,6 +52,11 @@ public:
     CCoord getStringWidth(UTF8StringPtr text);
     // Width and height of the text laid out in the current font (lines split at '\n').
     CPoint getStringSize(UTF8StringPtr text);
+    // Caret positions in one line of text laid out in the current font, as drawString
+    // lays it out: the x (from the text's left edge) of the caret before byte `index`,
+    // and the byte index (between code points) of the caret nearest to `x`.
+    CCoord getStringIndexOffset(UTF8StringPtr text, int32_t index);
+    int32_t getStringIndexAt(UTF8StringPtr text, CCoord x);
 
     void saveGlobalState();
     void restoreGlobalState();

@@ -185,18 +185,35 @@ std::string CFrame::getShownTooltip() const
     return shownTooltip;
 }
 
-void CFrame::hideTooltip()
+void CFrame::hideTooltip(bool untilMoved)
 {
     if (!shownTooltip.empty()) {
         shownTooltip.clear();
         invalid();
     }
     hoverSince = nowMs;
+    if (untilMoved)
+        tooltipWaitsForMove = true;
+}
+
+void CFrame::tooltipPointerMoved(const CPoint& point)
+{
+    CView* under = viewUnder(*this, point);
+    if (under != hoverView) {
+        hoverView = under;
+        hideTooltip();
+    } else if (shownTooltip.empty()) {
+        hoverSince = nowMs;
+    }
+    // Moves during a drag do not count: the pointer must move once the button is up.
+    if (!mouseDown && point != hoverPoint)
+        tooltipWaitsForMove = false;
+    hoverPoint = point;
 }
 
 void CFrame::updateTooltip()
 {
-    if (!tooltipsOn || mouseDown || popup || !hoverView) {
+    if (!tooltipsOn || mouseDown || popup || !hoverView || tooltipWaitsForMove) {
         if (!shownTooltip.empty() && (!tooltipsOn || popup || !hoverView))
             hideTooltip();
         return;
@@ -220,6 +237,8 @@ void CFrame::onViewRemoved(CView* view)
 {
     if (focusView && isWithin(focusView, view))
         focusView = nullptr;
+    if (clipboardView && isWithin(clipboardView, view))
+        clipboardView = nullptr;
     if (hoverView && isWithin(hoverView, view)) {
         hoverView = nullptr;
         hideTooltip();
@@ -246,6 +265,27 @@ bool CFrame::setFocusView(CView* view)
     }
     invalid();
     return true;
+}
+
+void CFrame::requestClipboardText(CView* view)
+{
+    if (!platform || !view)
+        return;
+    clipboardView = view;
+    platform->requestClipboardText();
+}
+
+void CFrame::platformOnClipboardText(const std::string& text)
+{
+    CView* view = clipboardView;
+    clipboardView = nullptr;
+    if (!view || view != focusView)
+        return;
+    remember();
+    view->remember();
+    view->onClipboardText(text);
+    view->forget();
+    forget();
 }
 
 void CFrame::idle()
@@ -277,7 +317,7 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons
 CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState& buttons)
 {
     CPoint point(where.x / zoom, where.y / zoom);
-    hideTooltip();
+    hideTooltip(true);
     if (popup) {
         Popup::Choice choice;
         if (popup->mouseDown(point, choice))
@@ -309,14 +349,7 @@ CMouseEventResult CFrame::platformOnMouseMoved(CPoint& where, const CButtonState
         invalid();
         return kMouseEventHandled;
     }
-    CView* under = viewUnder(*this, point);
-    if (under != hoverView) {
-        hoverView = under;
-        hideTooltip();
-    } else if (shownTooltip.empty()) {
-        hoverSince = nowMs;
-    }
-    hoverPoint = point;
+    tooltipPointerMoved(point);
     if (!mouseDown)
         return kMouseEventNotHandled;
     remember();
@@ -381,7 +414,7 @@ void CFrame::showPopupMenu(COptionMenu* menu, const CPoint& where, PopupChoice o
 {
     if (!menu)
         return;
-    hideTooltip();
+    hideTooltip(true);
     const CRect bounds = platform ? platform->popupArea(zoom) : unzoomedSize;
     popup = std::make_unique<Popup>(menu, where, bounds, std::move(onChoice));
     invalid();

@@ -51,6 +51,13 @@ public:
     bool setFocusView(CView* view);
     CView* getFocusView() const { return focusView; }
 
+    // Asks the system clipboard for its text for `view` (on screen only: offscreen there
+    // is no clipboard). The text comes later, to the view's onClipboardText, if the view
+    // still has the focus then.
+    void requestClipboardText(CView* view);
+    // The platform's answer to requestClipboardText.
+    void platformOnClipboardText(const std::string& text);
+
     // Redraws what is dirty (on screen) and runs the editor's idle work.
     void idle();
     // Whether something changed since the frame was last drawn.
@@ -112,7 +119,12 @@ private:
     // nullptr and -1); the frame stays alive through the call.
     void closePopupWithChoice(COptionMenu* menu, int32_t index);
     void updateTooltip();
-    void hideTooltip();
+    // Hides the shown tooltip and restarts the delay; with `untilMoved` (a click, a
+    // drag, a popup) no tooltip shows until the pointer has moved again.
+    void hideTooltip(bool untilMoved = false);
+    // A pointer move at `point` (unzoomed) outside any popup: what lies under it and
+    // whether a tooltip may start its delay again.
+    void tooltipPointerMoved(const CPoint& point);
 
     VSTGUIEditorInterface* editor;
     CRect unzoomedSize;
@@ -122,9 +134,11 @@ private:
     uint32_t tooltipDelay = 1000;
     uint64_t nowMs = 0;
     CView* focusView = nullptr;
+    CView* clipboardView = nullptr;
     CView* hoverView = nullptr;
     CPoint hoverPoint;
     uint64_t hoverSince = 0;
+    bool tooltipWaitsForMove = false;
     std::string shownTooltip;
     CPoint tooltipPoint;
     bool mouseDown = false;

@@ -86,6 +86,8 @@ public:
     virtual bool wantsFocus() const { return false; }
     virtual void takeFocus() {}
     virtual void looseFocus() {}
+    // The clipboard's text, asked for by this view with CFrame::requestClipboardText.
+    virtual void onClipboardText(const std::string& text) {}
 
     // Converts between this view's parent coordinates and frame (unzoomed) coordinates.
     CPoint& localToFrame(CPoint& point) const;

@@ -68,6 +68,9 @@ struct CFrame::Platform {
     virtual void requestFocus() = 0;
     // Where popups may lie: the screen, in unzoomed frame coordinates.
     virtual CRect popupArea(double zoom) = 0;
+    // Asks for the CLIPBOARD selection's text; the answer comes to
+    // CFrame::platformOnClipboardText (none when the clipboard holds no text).
+    virtual void requestClipboardText() = 0;
 };
 
 // Tooltip box drawing (unzoomed frame coordinates).

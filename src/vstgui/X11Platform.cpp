@@ -3,6 +3,7 @@
 // hands to CFrame::handlePlatformEvents. The window is an XEmbed client: it carries
 // _XEMBED_INFO, takes the embedder's messages and asks it for the keyboard focus.
 #include "vstgui/FrameInternals.h"
+#include "vstgui/X11Clipboard.h"
 
 #include <cairo-xcb.h>
 #include <cairo.h>
@@ -75,6 +76,12 @@ int32_t heldButtonsOf(uint16_t state)
     return bits;
 }
 
+// Keypad keysyms (KP_Space to KP_9): NumLock picks their second column.
+bool isKeypadSymbol(xcb_keysym_t symbol)
+{
+    return symbol >= 0xff80 && symbol <= 0xffbd;
+}
+
 int32_t buttonOf(xcb_button_t detail)
 {
     switch (detail) {
@@ -92,7 +99,7 @@ public:
     X11Window(CFrame& frame, xcb_connection_t* connection, xcb_screen_t* screen, xcb_window_t window,
               xcb_visualtype_t* visual, xcb_atom_t xembedAtom, int width, int height)
         : frame(frame), connection(connection), screen(screen), windowId(window), visual(visual),
-          xembedAtom(xembedAtom), width(width), height(height)
+          xembedAtom(xembedAtom), width(width), height(height), clipboard(connection, window)
     {
         surface = cairo_xcb_surface_create(connection, window, visual, width, height);
         loadKeyboardMapping();
@@ -168,6 +175,8 @@ public:
     }
 
     int fileDescriptor() const override { return xcb_get_file_descriptor(connection); }
+
+    void requestClipboardText() override { clipboard.request(lastKeyTime); }
 
     uint32_t window() const override { return windowId; }
 
@@ -329,6 +338,40 @@ private:
         const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply);
         keysyms.assign(symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(reply));
         std::free(reply);
+        loadNumLockMask();
+    }
+
+    // The modifier bit that Num_Lock sets (Mod2 on most servers, but the mapping says).
+    void loadNumLockMask()
+    {
+        numLockMask = 0;
+        xcb_get_modifier_mapping_reply_t* reply =
+            xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
+        if (!reply)
+            return;
+        const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply);
+        const int perModifier = reply->keycodes_per_modifier;
+        for (int modifier = 0; modifier < 8; ++modifier) {
+            for (int i = 0; i < perModifier; ++i) {
+                const xcb_keycode_t code = codes[modifier * perModifier + i];
+                if (code < minKeycode || keysymsPerKeycode == 0)
+                    continue;
+                const size_t base = static_cast<size_t>(code - minKeycode) * keysymsPerKeycode;
+                for (size_t column = 0; column < keysymsPerKeycode && base + column < keysyms.size(); ++column) {
+                    if (keysyms[base + column] == 0xff7f)
+                        numLockMask = static_cast<uint16_t>(1u << modifier);
+                }
+            }
+        }
+        std::free(reply);
+    }
+
+    // The answer to a clipboard request: its text goes to the view that asked.
+    void onSelectionNotify(const xcb_selection_notify_event_t& event)
+    {
+        std::string text;
+        if (clipboard.handleNotify(event, text) == X11Clipboard::Answer::Text)
+            frame.platformOnClipboardText(text);
     }
 
     VstKeyCode keyOf(xcb_keycode_t keycode, uint16_t state) const
@@ -346,8 +389,16 @@ private:
         if (base >= keysyms.size())
             return key;
         xcb_keysym_t symbol = keysyms[base];
-        if ((state & XCB_MOD_MASK_SHIFT) && keysymsPerKeycode > 1 && keysyms[base + 1] != 0)
-            symbol = keysyms[base + 1];
+        const xcb_keysym_t shifted = keysymsPerKeycode > 1 ? keysyms[base + 1] : 0;
+        // Shift picks the second column; on the keypad NumLock does, and shift undoes it
+        // (a shift so used is spent: shift+KP_7 under NumLock is a plain Home).
+        bool second = (state & XCB_MOD_MASK_SHIFT) != 0;
+        if (isKeypadSymbol(shifted) && (state & numLockMask)) {
+            second = !second;
+            key.modifier &= static_cast<uint8_t>(~MODIFIER_SHIFT);
+        }
+        if (second && shifted != 0)
+            symbol = shifted;
         switch (symbol) {
         case 0xff08: key.virt = VKEY_BACK; break;
         case 0xff09: key.virt = VKEY_TAB; break;
@@ -359,6 +410,15 @@ private:
         case 0xff53: key.virt = VKEY_RIGHT; break;
         case 0xff54: key.virt = VKEY_DOWN; break;
         case 0xffff: key.virt = VKEY_DELETE; break;
+        case 0xff50: key.virt = VKEY_HOME; break;
+        case 0xff57: key.virt = VKEY_END; break;
+        case 0xff95: key.virt = VKEY_HOME; break;
+        case 0xff96: key.virt = VKEY_LEFT; break;
+        case 0xff97: key.virt = VKEY_UP; break;
+        case 0xff98: key.virt = VKEY_RIGHT; break;
+        case 0xff99: key.virt = VKEY_DOWN; break;
+        case 0xff9c: key.virt = VKEY_END; break;
+        case 0xff9f: key.virt = VKEY_DELETE; break;
         default:
             if (symbol >= 0x20 && symbol <= 0xff)
                 key.character = static_cast<int32_t>(symbol);
@@ -368,6 +428,8 @@ private:
                 key.character = '.';
             else if (symbol == 0xffad)
                 key.character = '-';
+            else if (symbol == 0xffab)
+                key.character = '+';
             else if ((symbol & 0xff000000) == 0x01000000)
                 key.character = static_cast<int32_t>(symbol & 0x00ffffff);
         }
@@ -418,8 +480,12 @@ private:
         case XCB_LEAVE_NOTIFY:
             frame.platformOnMouseExited();
             break;
+        case XCB_SELECTION_NOTIFY:
+            onSelectionNotify(*reinterpret_cast<xcb_selection_notify_event_t*>(event));
+            break;
         case XCB_KEY_PRESS: {
             const auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
+            lastKeyTime = press->time;
             VstKeyCode key = keyOf(press->detail, press->state);
             if (key.virt != 0 || key.character != 0)
                 frame.platformOnKeyDown(key);
@@ -452,6 +518,9 @@ private:
     std::vector<xcb_keysym_t> keysyms;
     uint8_t keysymsPerKeycode = 0;
     xcb_keycode_t minKeycode = 0;
+    uint16_t numLockMask = 0;
+    X11Clipboard clipboard;
+    xcb_timestamp_t lastKeyTime = XCB_CURRENT_TIME;
     xcb_button_t lastPressButton = 0;
     xcb_timestamp_t lastPressTime = 0;
 };

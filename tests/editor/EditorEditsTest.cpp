@@ -18,7 +18,6 @@ namespace {
 using namespace Steinberg;
 using host::HandlerCall;
 
-constexpr int32 kBackspaceKey = 1;
 constexpr int32 kReturnKey = 4;
 
 TEST_F(EditorTest, HostAutomationMovesTheControlAndItsValueText)
@@ -116,9 +115,7 @@ void typeInto(Keltor::IEditorProbe& probe, const ViewRecord& edit, const char* t
     const double y = (edit.top + edit.bottom) / 2 * zoom;
     probe.mouseDown(x, y, kLeftButton);
     probe.mouseUp(x, y, kLeftButton);
-    // The entry starts from the shown text: clear it first.
-    for (int i = 0; i < 16; ++i)
-        probe.keyVirtual(kBackspaceKey, 0);
+    // The click selects the shown text: typing replaces it.
     probe.keyText(text);
     probe.keyVirtual(kReturnKey, 0);
 }

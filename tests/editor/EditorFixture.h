@@ -25,7 +25,12 @@ namespace keltor::test {
 
 // Mouse buttons as the probe takes them.
 inline constexpr Steinberg::int32 kLeftButton = 1 << 1;
+inline constexpr Steinberg::int32 kMiddleButton = 1 << 2;
 inline constexpr Steinberg::int32 kRightButton = 1 << 3;
+inline constexpr Steinberg::int32 kShiftHeld = 1 << 4;
+inline constexpr Steinberg::int32 kControlHeld = 1 << 5;
+inline constexpr Steinberg::int32 kAltHeld = 1 << 6;
+inline constexpr Steinberg::int32 kDoubleClickButton = 1 << 10;
 
 // A PNG the editor drew, as 0xAARRGGBB pixels.
 struct RenderedImage {

@@ -1,6 +1,7 @@
-// The settings menu of the open editor: right click only, its titles in both
-// languages and its check marks, what each choice sends to the host and does
-// at once, Reset, and the About view it opens.
+// The settings menu of the open editor: a right click or a control + left click
+// on the bare panel opens it, its titles in both languages and its check marks,
+// what each choice sends to the host and does at once, Reset, and the About view
+// it opens.
 #include "EditorFixture.h"
 #include "ControllerHarness.h"
 #include "params/ParameterIds.h"
@@ -39,19 +40,83 @@ protected:
     }
 };
 
-TEST_F(EditorMenuTest, OnlyARightClickOnTheBarePanelOpensTheMenu)
+TEST_F(EditorMenuTest, TheMenuListsThePresetsTheSettingsResetAndAbout)
 {
     openEditor();
-    click(712, 494, kLeftButton);
-    EXPECT_TRUE(tree().popups.empty());
-    probe->mouseDown(712, 494, kLeftButton | kRightButton);
-    EXPECT_TRUE(tree().popups.empty());
     probe->mouseDown(712, 494, kRightButton);
     const ViewTree views = tree();
     ASSERT_EQ(views.popups.size(), 1u);
     EXPECT_EQ(views.popups[0],
               "Factory Presets>|Language>|Shows Tooltips>|Zoom>|Shows Parts Value>|Knob Mode>|SRC Phase>|"
               "Latency Notification>|Cyclic Clear Caches (during no input)>|Reset|About");
+}
+
+struct PanelClickCase {
+    const char* what;
+    int32 buttons;
+    bool opens;
+};
+
+// On the bare panel: the right button alone (whatever the modifiers) or the left
+// button alone with control opens the menu; no other combination does.
+TEST_F(EditorMenuTest, RightClickOrControlClickOnTheBarePanelOpensTheMenu)
+{
+    const std::vector<PanelClickCase> cases = {
+        {"right", kRightButton, true},
+        {"control + left", kLeftButton | kControlHeld, true},
+        {"control + shift + left", kLeftButton | kControlHeld | kShiftHeld, true},
+        {"control + right", kRightButton | kControlHeld, true},
+        {"left", kLeftButton, false},
+        {"shift + left", kLeftButton | kShiftHeld, false},
+        {"alt + left", kLeftButton | kAltHeld, false},
+        {"control + left + right", kLeftButton | kRightButton | kControlHeld, false},
+        {"control + middle", kMiddleButton | kControlHeld, false},
+        {"control alone", kControlHeld, false},
+    };
+    openEditor();
+    for (const PanelClickCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        handler().clear();
+        probe->mouseDown(712, 494, c.buttons);
+        probe->mouseUp(712, 494, c.buttons);
+        const ViewTree views = tree();
+        if (c.opens) {
+            ASSERT_EQ(views.popups.size(), 1u);
+            EXPECT_EQ(views.popups[0].rfind("Factory Presets>|Language>|", 0), 0u);
+            probe->keyVirtual(6, 0); // Escape
+        } else {
+            EXPECT_TRUE(views.popups.empty());
+        }
+        EXPECT_TRUE(tree().popups.empty());
+        EXPECT_TRUE(handler().calls().empty());
+    }
+}
+
+// Controls lie above the menu and keep their meaning under control + click.
+TEST_F(EditorMenuTest, ControlClickOnAControlKeepsTheControlsMeaning)
+{
+    setParam(Treble, 0.5);
+    openEditor();
+    handler().clear();
+    const ViewRecord knob = *tree().find(Treble, "CKnob");
+    const double kx = (knob.left + knob.right) / 2;
+    const double ky = (knob.top + knob.bottom) / 2;
+    probe->mouseDown(kx, ky, kLeftButton | kControlHeld);
+    EXPECT_TRUE(tree().popups.empty());
+    probe->mouseMoved(kx, ky - 10, kLeftButton | kControlHeld);
+    probe->mouseMoved(kx, ky - 20, kLeftButton | kControlHeld);
+    probe->mouseUp(kx, ky - 20, kLeftButton | kControlHeld);
+    EXPECT_TRUE(tree().popups.empty());
+    EXPECT_GT(param(Treble), 0.5);
+    ASSERT_GE(handler().calls().size(), 3u);
+    EXPECT_EQ(handler().calls().front(), (HandlerCall{HandlerCall::Kind::BeginEdit, Treble}));
+    EXPECT_EQ(handler().calls().back(), (HandlerCall{HandlerCall::Kind::EndEdit, Treble}));
+
+    const ViewRecord menu = *tree().find(ChMode, "COptionMenu");
+    probe->mouseDown((menu.left + menu.right) / 2, (menu.top + menu.bottom) / 2, kLeftButton | kControlHeld);
+    const ViewTree views = tree();
+    ASSERT_EQ(views.popups.size(), 1u);
+    EXPECT_EQ(views.popups[0].rfind("Ch.1 High|Ch.1 Low|", 0), 0u) << views.popups[0];
 }
 
 TEST_F(EditorMenuTest, JapaneseTitlesAndSubmenuTexts)

@@ -83,6 +83,13 @@ ViewTree ViewTree::parse(const std::string& dump)
             view.tag = std::atoi(tag->c_str());
         view.value = std::atof(field(padded, "value").value_or("0").c_str());
         view.text = field(padded, "text");
+        view.editing = field(padded, "editing");
+        if (view.editing) {
+            view.caret = std::atoi(field(padded, "caret").value_or("-1").c_str());
+            const std::string selection = field(padded, "selection").value_or("-1,-1");
+            view.selectionStart = std::atoi(selection.c_str());
+            view.selectionEnd = std::atoi(selection.substr(selection.find(',') + 1).c_str());
+        }
         view.tooltip = field(padded, "tooltip");
         view.entries = std::atoi(field(padded, "entries").value_or("0").c_str());
         view.bitmap = field(padded, "bitmap").value_or("");

@@ -19,6 +19,11 @@ struct ViewRecord {
     std::optional<int32_t> tag;
     double value = 0.0;
     std::optional<std::string> text;
+    // A text edit's entry while the user types: its text, caret and selection (code points).
+    std::optional<std::string> editing;
+    int32_t caret = -1;
+    int32_t selectionStart = -1;
+    int32_t selectionEnd = -1;
     std::optional<std::string> tooltip;
     int32_t entries = 0;
     std::string bitmap;

@@ -1,5 +1,6 @@
 // Tooltips: shown for the view under the resting mouse once the delay has passed,
-// hidden when the mouse leaves it, never while tooltips are off.
+// hidden when the mouse leaves it, never while tooltips are off; after a click or
+// a popup, only once the mouse has moved again.
 #include "ToolkitTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,47 @@ TEST_F(TooltipTest, RemovingTheViewUnderTheMouseHidesItsTooltip)
     EXPECT_EQ(frame->getShownTooltip(), "");
     frame->advanceTime(200);
     EXPECT_EQ(frame->getShownTooltip(), "");
+}
+
+// A popup opened by the program (no click) hides the tooltip too, and it stays
+// away after the popup closes until the mouse moves and rests again.
+TEST_F(TooltipTest, APopupHidesTheTooltipUntilTheMouseMovesAgain)
+{
+    auto* menu = new COptionMenu(CRect(400, 100, 480, 120), nullptr, 3);
+    menu->addEntry("One");
+    menu->addEntry("Two");
+    frame->addView(menu);
+    frame->enableTooltips(true, 1000);
+    moveTo(120, 120);
+    frame->advanceTime(1000);
+    ASSERT_NE(frame->getShownTooltip(), "");
+    ASSERT_TRUE(menu->popup());
+    EXPECT_EQ(frame->getShownTooltip(), "");
+    frame->closePopupMenu();
+    frame->advanceTime(3000);
+    EXPECT_EQ(frame->getShownTooltip(), "");
+    moveTo(121, 120);
+    frame->advanceTime(1000);
+    EXPECT_EQ(frame->getShownTooltip(), "Adjusts the gain.\nSecond line");
+}
+
+// A click hides the tooltip; resting without a move after it brings nothing back.
+TEST_F(TooltipTest, AClickHidesTheTooltipUntilTheMouseMovesAgain)
+{
+    frame->enableTooltips(true, 1000);
+    moveTo(120, 120);
+    frame->advanceTime(1000);
+    ASSERT_NE(frame->getShownTooltip(), "");
+    click(*frame, 120, 120);
+    EXPECT_EQ(frame->getShownTooltip(), "");
+    frame->advanceTime(3000);
+    EXPECT_EQ(frame->getShownTooltip(), "");
+    moveTo(120, 120);
+    frame->advanceTime(3000);
+    EXPECT_EQ(frame->getShownTooltip(), "") << "a move to the same point is no move";
+    moveTo(122, 121);
+    frame->advanceTime(1000);
+    EXPECT_NE(frame->getShownTooltip(), "");
 }
 
 } // namespace
