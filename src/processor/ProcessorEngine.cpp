@@ -12,20 +12,6 @@
 namespace Steinberg {
 namespace Vst {
 
-namespace {
-
-template <typename T>
-uint32 reportedLatency(const keltor::CKeltorDSP<T>& engine, double latencyNotification) noexcept
-{
-    // Bypass keeps the latency: the bypassed dry signal is delayed by it.
-    if (latencyNotification == 0.0) {
-        return 0;
-    }
-    return keltor::pathLatency(engine);
-}
-
-} // namespace
-
 template <typename T>
 void Processor::clearAndReportLatency(keltor::CKeltorDSP<T>& engine) noexcept
 {
@@ -124,7 +110,7 @@ void Processor::publishLatency(keltor::CKeltorDSP<T>& engine) noexcept
     // The figure itself tells whether the host must hear of a change: it also
     // moves with settings that leave the engine's delay alone (Latency Notification).
     static_cast<void>(engine.takeLatencyChanged());
-    latency.publish(reportedLatency(engine, values[keltor::LatencyNotification]));
+    latency.publish(keltor::reportedLatency(engine, values[keltor::LatencyNotification]));
 }
 
 template void Processor::clearAndReportLatency<float>(keltor::CKeltorDSP<float>&) noexcept;
