@@ -9,6 +9,7 @@
 
 #include "dsp/engine/OversamplingFactor.h"
 #include "dsp/stages/ResamplerPlan.h"
+#include "params/LatencySettingIds.h"
 #include "params/ParameterIds.h"
 #include "processor/LatencyInSamples.h"
 
@@ -17,19 +18,13 @@
 
 namespace keltor {
 
-// The plain values the latency depends on.
+// The plain values the latency depends on (kLatencySettingIds).
 struct LatencySettings {
     double upSampling = 0.0;
     double cabinetSim = 0.0;
     double srcPhase = 0.0;
     double latencyNotification = 0.0;
 };
-
-// True for the ids of LatencySettings.
-constexpr bool changesLatency(int32_t id) noexcept
-{
-    return id == UpSampling || id == CabinetSim || id == SrcPhase || id == LatencyNotification;
-}
 
 // From the plain values of ids 0..87.
 constexpr LatencySettings latencySettingsOf(const std::array<double, kParameterCount>& values) noexcept
@@ -46,6 +41,18 @@ constexpr void setLatencySetting(LatencySettings& settings, int32_t id, double p
     case SrcPhase: settings.srcPhase = plain; break;
     case LatencyNotification: settings.latencyNotification = plain; break;
     default: break;
+    }
+}
+
+// The one of LatencySettings that `id` names; 0 for other ids.
+constexpr double latencySetting(const LatencySettings& settings, int32_t id) noexcept
+{
+    switch (id) {
+    case UpSampling: return settings.upSampling;
+    case CabinetSim: return settings.cabinetSim;
+    case SrcPhase: return settings.srcPhase;
+    case LatencyNotification: return settings.latencyNotification;
+    default: return 0.0;
     }
 }
 
