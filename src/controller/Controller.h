@@ -1,8 +1,10 @@
 // The edit controller: the host's view of the plug-in's parameters and the hub
 // between host, processor and editor. It registers the parameters, units and
 // the factory-preset program list, reads the processor's component state, loads
-// factory presets, introduces itself to the processor ("Address") and passes
-// the editor's Reset on as the message "Clear".
+// factory presets, introduces itself to the processor ("Address"), passes
+// the editor's Reset on as the message "Clear" and the settings chosen in the
+// editor as the message "Setting", and tells the linked processor the values it
+// is given that move the latency.
 #pragma once
 
 #include "controller/ComponentStateReader.h"
@@ -91,9 +93,10 @@ private:
     void applyComponentStateValue(int32 id, double plain);
     void sendAddress();
     void sendClear();
-    // Tell the linked processor a value given here for a setting that moves the
+    // Tells the linked processor a value given here for a setting that moves the
     // latency (the host passes it to the processor too), so that it reports at once
-    // the latency it implies; the second, the values of a component state.
+    // the latency it implies; the second tells it those of a component state, all
+    // in one call.
     void expectLatencySetting(ParamID id, ParamValue value);
     void expectLatencySettings(const keltor::ComponentStateValues& values);
     void dropProcessorLinks();

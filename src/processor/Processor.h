@@ -80,8 +80,8 @@ public:
     // The system time drives the Cyclic Clear Caches timer.
     uint32 PLUGIN_API getProcessContextRequirements() SMTG_OVERRIDE;
 
-    //--- ProcessorIdle (main thread; the controller calls it from the editor's idle)
-    // Reports a latency change the audio thread has found, if any.
+    //--- ProcessorIdle (main thread; the linked controller calls it)
+    // From the editor's idle: reports a latency change the audio thread has found, if any.
     void onMainThreadIdle() override;
     // Announces the latency that values the controller was given imply.
     void expectSettings(const keltor::ExpectedSetting* settings, int32 count) override;

@@ -13,6 +13,7 @@
 #include "params/ParameterIds.h"
 
 #include "pluginterfaces/base/smartpointer.h"
+#include "pluginterfaces/vst/ivstmessage.h"
 #include "public.sdk/source/common/memorystream.h"
 
 #include <functional>
@@ -196,6 +197,16 @@ TEST_F(LatencyReportTest, ARunLoopOfferedOnlyByTheComponentHandlerReportsChanges
         }
         EXPECT_EQ(runLoop.timerCount(), 1u);
         expectLiveChangesReportedByTheTimer();
+
+        // Without its controller the processor has no one to report to: the timer
+        // on the controller's handler goes with the link.
+        plugin->stop();
+        FUnknownPtr<IConnectionPoint> component(&plugin->component());
+        FUnknownPtr<IConnectionPoint> controller(plugin->plugin().controller());
+        ASSERT_EQ(component->disconnect(controller), kResultOk);
+        EXPECT_EQ(runLoop.timerCount(), 0u);
+        plugin->saveState();
+        EXPECT_EQ(runLoop.timerCount(), 0u);
     }
 }
 
