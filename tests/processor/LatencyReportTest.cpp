@@ -151,7 +151,8 @@ void LatencyReportTest::expectLiveChangesReportedByTheTimer()
             runLoop.advance(kBlockMs);
         }
         EXPECT_EQ(latencyRestarts(), restarts + 1) << "no report through " << blocks << " blocks";
-        EXPECT_LE(blocks, 12);
+        // Within 100 ms of audio (9 blocks).
+        EXPECT_LE(blocks, 9);
         EXPECT_EQ(plugin->processor().getLatencySamples(), change.latency);
         restarts = latencyRestarts();
         // Exactly one report per change.
