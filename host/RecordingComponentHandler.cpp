@@ -4,7 +4,7 @@ namespace keltor::host {
 
 using namespace Steinberg;
 
-IMPLEMENT_FUNKNOWN_METHODS(RecordingComponentHandler, Vst::IComponentHandler, Vst::IComponentHandler::iid)
+IMPLEMENT_REFCOUNT(RecordingComponentHandler)
 
 RecordingComponentHandler::RecordingComponentHandler()
 {
@@ -16,6 +16,21 @@ RecordingComponentHandler::~RecordingComponentHandler()
     FUNKNOWN_DTOR
 }
 
+tresult PLUGIN_API RecordingComponentHandler::queryInterface(const TUID iid, void** obj)
+{
+    if (!obj)
+        return kInvalidArgument;
+    if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid) && runLoop) {
+        runLoop->addRef();
+        *obj = runLoop;
+        return kResultOk;
+    }
+    QUERY_INTERFACE(iid, obj, FUnknown::iid, Vst::IComponentHandler)
+    QUERY_INTERFACE(iid, obj, Vst::IComponentHandler::iid, Vst::IComponentHandler)
+    *obj = nullptr;
+    return kNoInterface;
+}
+
 tresult PLUGIN_API RecordingComponentHandler::beginEdit(Vst::ParamID id)
 {
     recorded.push_back({HandlerCall::Kind::BeginEdit, id});
@@ -25,6 +40,8 @@ tresult PLUGIN_API RecordingComponentHandler::beginEdit(Vst::ParamID id)
 tresult PLUGIN_API RecordingComponentHandler::performEdit(Vst::ParamID id, Vst::ParamValue valueNormalized)
 {
     recorded.push_back({HandlerCall::Kind::PerformEdit, id, valueNormalized});
+    if (editsTo != nullptr && isAutomatable(id))
+        editsTo->addChange(id, 0, valueNormalized);
     return kResultOk;
 }
 
@@ -38,6 +55,18 @@ tresult PLUGIN_API RecordingComponentHandler::restartComponent(int32 flags)
 {
     recorded.push_back({HandlerCall::Kind::RestartComponent, 0, 0.0, flags});
     return kResultOk;
+}
+
+bool RecordingComponentHandler::isAutomatable(Vst::ParamID id) const
+{
+    if (editsFrom == nullptr)
+        return false;
+    for (int32 index = 0; index < editsFrom->getParameterCount(); ++index) {
+        Vst::ParameterInfo info {};
+        if (editsFrom->getParameterInfo(index, info) == kResultOk && info.id == id)
+            return (info.flags & Vst::ParameterInfo::kCanAutomate) != 0;
+    }
+    return false;
 }
 
 } // namespace keltor::host

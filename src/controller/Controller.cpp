@@ -4,12 +4,14 @@
 #include "controller/ControllerRegistry.h"
 #include "editor/GUIEditor.h"
 #include "params/FactoryPresets.h"
+#include "params/LatencySettingIds.h"
 #include "params/ParameterConversion.h"
 #include "params/ParameterIds.h"
 #include "params/ParameterTable.h"
 
 #include "pluginterfaces/vst/ivstmessage.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -65,6 +67,7 @@ tresult PLUGIN_API Controller::setParamNormalized(ParamID id, ParamValue value)
     const tresult stored = EditControllerEx1::setParamNormalized(id, value);
     if (stored != kResultTrue)
         return stored;
+    expectLatencySetting(id, value);
 
     if (id == keltor::kFactoryPresetParamId)
         loadFactoryPreset(keltor::programIndexFromNormalized(value));
@@ -240,6 +243,45 @@ void Controller::sendAddress()
     attributes->setInt(keltor::kControllerAttribute, keltor::ControllerRegistry::identityOf(this));
     attributes->setInt(keltor::kControllerSerialAttribute, keltor::ControllerRegistry::serialOf(this));
     sendMessage(message);
+}
+
+void Controller::sendSetting(ParamID id, ParamValue value)
+{
+    IPtr<IMessage> message = owned(allocateMessage());
+    if (!message)
+        return;
+    IAttributeList* attributes = message->getAttributes();
+    if (attributes == nullptr)
+        return;
+    message->setMessageID(keltor::kSettingMessageId);
+    attributes->setInt(keltor::kSettingIdAttribute, static_cast<int64>(id));
+    attributes->setFloat(keltor::kSettingValueAttribute, value);
+    sendMessage(message);
+}
+
+void Controller::expectLatencySetting(ParamID id, ParamValue value)
+{
+    if (processorIdle == nullptr || !keltor::changesLatency(static_cast<int32>(id)))
+        return;
+    const keltor::ExpectedSetting setting {id, value};
+    processorIdle->expectSettings(&setting, 1);
+}
+
+void Controller::expectLatencySettings(const keltor::ComponentStateValues& values)
+{
+    if (processorIdle == nullptr)
+        return;
+    std::array<keltor::ExpectedSetting, keltor::kLatencySettingIds.size()> settings {};
+    int32 count = 0;
+    for (const int32 id : keltor::kLatencySettingIds) {
+        const auto tag = static_cast<ParamID>(id);
+        if (getParameterObject(tag) == nullptr)
+            continue;
+        const auto row = static_cast<std::size_t>(id);
+        const double plain = keltor::sanitizePlainValue(keltor::ParameterTable[row], values[row]);
+        settings[static_cast<std::size_t>(count++)] = {tag, plainParamToNormalized(tag, plain)};
+    }
+    processorIdle->expectSettings(settings.data(), count);
 }
 
 void Controller::sendClear()

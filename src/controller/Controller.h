@@ -1,10 +1,13 @@
 // The edit controller: the host's view of the plug-in's parameters and the hub
 // between host, processor and editor. It registers the parameters, units and
 // the factory-preset program list, reads the processor's component state, loads
-// factory presets, introduces itself to the processor ("Address") and passes
-// the editor's Reset on as the message "Clear".
+// factory presets, introduces itself to the processor ("Address"), passes
+// the editor's Reset on as the message "Clear" and the settings chosen in the
+// editor as the message "Setting", and tells the linked processor the values it
+// is given that move the latency.
 #pragma once
 
+#include "controller/ComponentStateReader.h"
 #include "controller/ProcessorFlags.h"
 #include "controller/ProcessorIdle.h"
 
@@ -63,6 +66,10 @@ public:
     // For the editor's idle timer: lets the linked processor report to the host
     // what its audio thread has found (a latency change). Nothing without a link.
     void onEditorIdle();
+    // For the editor's settings menu: sends the setting the user chose (id 80..87,
+    // normalized) to the processor as the message "Setting", so that it reaches the
+    // processor in hosts that pass edits of non-automatable parameters on to nobody.
+    void sendSetting(ParamID id, ParamValue value);
 
     // The editor made last, or null once it is destroyed; the controller does not own it.
     GUIEditor* getEditor() const { return editor; }
@@ -86,6 +93,12 @@ private:
     void applyComponentStateValue(int32 id, double plain);
     void sendAddress();
     void sendClear();
+    // Tells the linked processor a value given here for a setting that moves the
+    // latency (the host passes it to the processor too), so that it reports at once
+    // the latency it implies; the second tells it those of a component state, all
+    // in one call.
+    void expectLatencySetting(ParamID id, ParamValue value);
+    void expectLatencySettings(const keltor::ComponentStateValues& values);
     void dropProcessorLinks();
     void moveEditorControl(ParamID id, ParamValue value);
 

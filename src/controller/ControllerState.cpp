@@ -24,6 +24,7 @@ tresult PLUGIN_API Controller::setComponentState(IBStream* state)
     if (!values)
         return kResultFalse;
 
+    expectLatencySettings(*values);
     // Item 0 is reserved; the preset index is not part of the state.
     for (int32 id = keltor::Bypass; id < keltor::kParameterCount; ++id)
         applyComponentStateValue(id, (*values)[static_cast<std::size_t>(id)]);

@@ -224,6 +224,7 @@ void GUIEditor::chooseSetting(int32_t id, int32_t index)
         return;
     owner->setParamNormalized(tag, v);
     owner->performEdit(tag, v);
+    getKeltorController()->sendSetting(tag, v);
     switch (id) {
     case keltor::Language:
         menu->setLanguage(language());

@@ -34,4 +34,12 @@ uint32_t pathLatency(const Engine& engine) noexcept
     return latencyInSamples(engine.hostRate(), engine.getLatencySeconds(), linearPhase);
 }
 
+// The latency the host is told for an engine: its path latency, or 0 while Latency
+// Notification is off. Bypass keeps the latency: the bypassed dry signal is delayed by it.
+template <typename Engine>
+uint32_t reportedLatency(const Engine& engine, double latencyNotification) noexcept
+{
+    return latencyNotification == 0.0 ? 0 : pathLatency(engine);
+}
+
 } // namespace keltor

@@ -1,5 +1,6 @@
 #include "processor/MainThreadHandOver.h"
 
+#include <cstddef>
 #include <thread>
 
 namespace keltor {
@@ -21,21 +22,35 @@ void MainThreadHandOver::beginFilling()
 void MainThreadHandOver::postState(const PlainValues& values, uint64_t serial)
 {
     beginFilling();
-    if (request.hasState && request.clearAfter) {
-        // state, clear, state: the first state is replaced, its clear now comes first.
+    if (hasValues() && request.clearAfter) {
+        // state or setting, clear, state: the new state replaces them, the clear now comes first.
         request.clearBefore = true;
         request.clearAfter = false;
     }
     request.state = values;
-    request.stateSerial = serial;
     request.hasState = true;
+    request.settingMask = 0;
+    request.serial = serial;
+    endFilling();
+}
+
+void MainThreadHandOver::postSetting(int32_t id, double plain, uint64_t serial)
+{
+    const int32_t index = id - kFirstSettingId;
+    if (index < 0 || index >= kSettingCount) {
+        return;
+    }
+    beginFilling();
+    request.settings[static_cast<std::size_t>(index)] = plain;
+    request.settingMask |= uint32_t {1} << index;
+    request.serial = serial;
     endFilling();
 }
 
 void MainThreadHandOver::postClear()
 {
     beginFilling();
-    if (request.hasState) {
+    if (hasValues()) {
         request.clearAfter = true;
     } else {
         request.clearBefore = true;

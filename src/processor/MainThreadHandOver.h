@@ -1,5 +1,6 @@
-// Hands main-thread requests (a component state to load, a "Clear") to the audio
-// thread while the audio thread owns the engine, without a lock.
+// Hands main-thread requests (a component state to load, a setting chosen in the
+// editor, a "Clear") to the audio thread while the audio thread owns the engine,
+// without a lock.
 //
 // One mailbox guarded by an atomic status word. The main thread fills it and
 // marks it ready; the audio thread takes it at the start of its next block and
@@ -7,12 +8,19 @@
 // simply left for the next block. The main thread waits only while the audio
 // thread is in the middle of taking the mailbox (a few microseconds of work).
 // Requests posted before the audio thread comes round are merged, keeping their
-// order: a clear, then the latest state, then a clear. Each state carries the
-// serial the main thread gave it, so the owner can publish which one it applied.
+// order: a clear, then the latest state, then the settings chosen after it, then a
+// clear. A state replaces the settings posted before it; a setting carries only its
+// own value, so it never overwrites what the audio thread changed meanwhile (a
+// setting posted after a clear may come before that clear, which then applies it at
+// once). Each request carries the serial the main thread gave it, and the merged
+// request the latest one, so the owner can publish which requests it has taken.
 #pragma once
 
 #include "processor/ProcessorState.h"
 
+#include "params/ParameterIds.h"
+
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -23,13 +31,19 @@ struct HandOverRequest {
     bool hasState = false;
     bool clearAfter = false;
     PlainValues state {};
-    uint64_t stateSerial = 0;
+    // Bit k set: setting 80 + k is to be set to settings[k] (after the state).
+    uint32_t settingMask = 0;
+    std::array<double, kSettingCount> settings {};
+    // The serial of the latest request merged in.
+    uint64_t serial = 0;
 };
 
 class MainThreadHandOver {
 public:
     // Main thread.
     void postState(const PlainValues& values, uint64_t serial);
+    // A setting (id 80..87) and its plain value.
+    void postSetting(int32_t id, double plain, uint64_t serial);
     void postClear();
 
     // The thread that owns the engine: runs `apply` on the pending request and
@@ -45,6 +59,7 @@ public:
         apply(static_cast<const HandOverRequest&>(request));
         request.clearBefore = false;
         request.hasState = false;
+        request.settingMask = 0;
         request.clearAfter = false;
         status.store(Empty, std::memory_order_release);
         return true;
@@ -56,6 +71,8 @@ private:
     // Waits until the mailbox is not being taken, then claims it for filling.
     void beginFilling();
     void endFilling() { status.store(Ready, std::memory_order_release); }
+    // While filling: the request holds a state or settings.
+    bool hasValues() const { return request.hasState || request.settingMask != 0; }
 
     std::atomic<uint32_t> status {Empty};
     HandOverRequest request;

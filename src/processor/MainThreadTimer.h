@@ -1,5 +1,6 @@
 // A repeating timer on the host's run loop (Steinberg::Linux::IRunLoop, asked of
-// the host context), so the plug-in gets regular calls on the host's main thread
+// an object the host gave: its context, or the component handler it gave the
+// controller), so the plug-in gets regular calls on the host's main thread
 // without waiting for the host to call it. Hosts that offer no run loop get no
 // timer: start() says so and the owner falls back to other main-thread calls.
 // Main thread only; stop() (or destruction) unregisters the timer, after which
@@ -22,8 +23,8 @@ public:
     MainThreadTimer& operator=(const MainThreadTimer&) = delete;
 
     // Registers `tick` to be called every `milliseconds` on the run loop that
-    // `context` offers; false when it offers none or refuses the timer. A timer
-    // already running is stopped first.
+    // `context` offers (through queryInterface); false when it offers none or
+    // refuses the timer. A timer already running is stopped first.
     bool start(Steinberg::FUnknown* context, uint32_t milliseconds, std::function<void()> tick);
     void stop();
     bool isRunning() const { return registration != nullptr; }

@@ -2,13 +2,17 @@
 
 #include "controller/ComponentMessages.h"
 #include "entry/KeltorIds.h"
+#include "params/ParameterConversion.h"
 #include "params/ParameterTable.h"
+#include "processor/ImpliedLatency.h"
+#include "processor/ParameterIntake.h"
 #include "processor/PreferredLanguage.h"
 #include "processor/SupportedSampleRates.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -49,7 +53,7 @@ Processor::Processor()
                                                : keltor::ParameterTable[static_cast<size_t>(id)].defaultValue;
         withEngine([id](auto& engine) { engine.applyParameter(id); });
     }
-    publishedValues.store(values, appliedStateSerial);
+    publishedValues.store(values, takenSerial);
 }
 
 Processor::~Processor() = default;
@@ -68,7 +72,7 @@ tresult PLUGIN_API Processor::initialize(FUnknown* context)
     addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
     // Where the host offers a run loop, latency changes found by the audio thread
     // reach the host within one interval, whatever else the host calls.
-    latencyTimer.start(context, kLatencyReportIntervalMs, [this] { reportPendingLatency(); });
+    startLatencyTimer();
     return kResultOk;
 }
 
@@ -87,6 +91,10 @@ tresult PLUGIN_API Processor::disconnect(IConnectionPoint* other)
     const tresult result = AudioEffect::disconnect(other);
     if (result == kResultOk) {
         controller.drop();
+        // The component handler's run loop is the controller's to give.
+        if (latencyTimerOnHandler) {
+            latencyTimer.stop();
+        }
     }
     return result;
 }
@@ -121,6 +129,11 @@ tresult PLUGIN_API Processor::notify(IMessage* message)
                 }
             });
         }
+        reportPendingLatency();
+        return kResultOk;
+    }
+    if (messageIdIs(*message, keltor::kSettingMessageId)) {
+        takeSetting(message->getAttributes());
         reportPendingLatency();
         return kResultOk;
     }
@@ -161,6 +174,9 @@ tresult PLUGIN_API Processor::canProcessSampleSize(int32 symbolicSampleSize)
 
 uint32 PLUGIN_API Processor::getLatencySamples()
 {
+    // A main-thread call: an announcement the engine has caught up with gives way
+    // to the engine's figure (reported at the next call that may report).
+    settleLatency();
     return latency.samples();
 }
 
@@ -194,7 +210,12 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
         engine.setSampleRate(rate);
         clearAndReportLatency(engine);
         publish(engine);
+        engineRate = engine.hostRate();
     });
+    // A latency announced at another rate is announced anew at this one.
+    if (latency.isAnnouncing()) {
+        announceImpliedLatency();
+    }
     reportPendingLatency();
     return kResultOk;
 }
@@ -274,15 +295,22 @@ tresult PLUGIN_API Processor::setState(IBStream* state)
         return kResultFalse;
     }
     lastStateSet = incoming;
-    ++stateSerial;
+    stateSerial = ++postSerial;
+    // The state holds every setting: those posted or expected before it are replaced.
+    postedSettings.fill({});
+    expectedSettings.clear();
     if (active) {
         handOver.postState(incoming, stateSerial);
     } else {
         withEngine([&](auto& engine) {
-            applyState(engine, incoming, stateSerial);
+            applyState(engine, incoming);
+            takenSerial = stateSerial;
             publish(engine);
         });
     }
+    // A session load while audio runs: the host hears of the latency it brings now,
+    // not once the engine has faded the change in.
+    announceImpliedLatency();
     reportPendingLatency();
     return kResultOk;
 }
@@ -292,13 +320,56 @@ tresult PLUGIN_API Processor::getState(IBStream* state)
     if (state == nullptr) {
         return kResultFalse;
     }
-    // Until the owner of the engine has applied and published the last state set
-    // here, that state is the current one; from then on the published values are,
-    // with whatever the audio thread changed after it.
-    const keltor::PublishedSnapshot published = publishedValues.load();
-    const keltor::PlainValues& current = published.stateSerial == stateSerial ? published.values : lastStateSet;
+    const keltor::PlainValues current = mainThreadValues();
     reportPendingLatency();
     return keltor::writeProcessorState(*state, current) ? kResultOk : kResultFalse;
+}
+
+keltor::PlainValues Processor::mainThreadValues() const
+{
+    // Until the owner of the engine has taken and published the last state set
+    // here, that state is the current one; from then on the published values are,
+    // with whatever the audio thread changed after it. Settings posted after either
+    // count until the owner has published them.
+    const keltor::PublishedSnapshot published = publishedValues.load();
+    keltor::PlainValues current = published.takenSerial >= stateSerial ? published.values : lastStateSet;
+    for (size_t index = 0; index < postedSettings.size(); ++index) {
+        if (postedSettings[index].serial > published.takenSerial) {
+            current[keltor::kFirstSettingId + index] = postedSettings[index].plain;
+        }
+    }
+    return current;
+}
+
+void Processor::takeSetting(IAttributeList* attributes)
+{
+    // Outside input: a setting id and a finite value, made valid for its row.
+    int64 id = 0;
+    double normalized = 0.0;
+    if (attributes == nullptr || attributes->getInt(keltor::kSettingIdAttribute, id) != kResultOk
+        || attributes->getFloat(keltor::kSettingValueAttribute, normalized) != kResultOk
+        || id < keltor::kFirstSettingId || id >= keltor::kParameterCount || !std::isfinite(normalized)) {
+        return;
+    }
+    const auto setting = static_cast<int32>(id);
+    const double plain = keltor::plainFromNormalized(keltor::ParameterTable[static_cast<size_t>(setting)], normalized);
+    const uint64_t serial = ++postSerial;
+    if (active) {
+        postedSettings[static_cast<size_t>(setting - keltor::kFirstSettingId)] = {plain, serial};
+        handOver.postSetting(setting, plain, serial);
+    } else {
+        withEngine([&](auto& engine) {
+            storeAndApply(engine, setting, plain);
+            takenSerial = serial;
+            valuesChanged = true;
+            publish(engine);
+        });
+    }
+    // The processor holds the value itself now.
+    expectedSettings.forget(setting);
+    if (keltor::changesLatency(setting)) {
+        announceImpliedLatency();
+    }
 }
 
 void Processor::onMainThreadIdle()
@@ -306,8 +377,41 @@ void Processor::onMainThreadIdle()
     reportPendingLatency();
 }
 
+void Processor::expectSettings(const keltor::ExpectedSetting* settings, int32 count)
+{
+    // Only a value that differs from what the main thread sees, or expects already,
+    // is still to come: the controller is also given the values the processor has.
+    keltor::LatencySettings seen = keltor::latencySettingsOf(mainThreadValues());
+    expectedSettings.applyTo(seen);
+    bool expecting = false;
+    for (int32 index = 0; settings != nullptr && index < count; ++index) {
+        const keltor::ParameterIntake intake =
+            keltor::interpretParameterChange(settings[index].id, settings[index].normalized);
+        if (intake.action == keltor::ParameterIntake::Action::SetValue && keltor::changesLatency(intake.id)
+            && keltor::latencySetting(seen, intake.id) != intake.plain) {
+            expectedSettings.expect(intake.id, intake.plain);
+            keltor::setLatencySetting(seen, intake.id, intake.plain);
+            expecting = true;
+        }
+    }
+    if (expecting) {
+        latency.awaitHostValues();
+        announceImpliedLatency();
+    }
+    reportPendingLatency();
+}
+
+void Processor::announceImpliedLatency()
+{
+    keltor::LatencySettings settings = keltor::latencySettingsOf(mainThreadValues());
+    expectedSettings.applyTo(settings);
+    latency.announce(keltor::impliedLatency(engineRate, settings), postSerial);
+}
+
 void Processor::reportPendingLatency()
 {
+    startLatencyTimer();
+    settleLatency();
     // A change that finds no component handler yet stays marked for a later call.
     if (!latency.hasChange()) {
         return;
@@ -315,6 +419,34 @@ void Processor::reportPendingLatency()
     IComponentHandler* handler = controller.componentHandler();
     if (handler != nullptr && latency.takeChange()) {
         handler->restartComponent(kLatencyChanged);
+    }
+}
+
+void Processor::settleLatency()
+{
+    const double grace = engineRate > 0 ? kExpectedValuesGraceSeconds * engineRate : 0.0;
+    if (latency.settle(static_cast<uint64_t>(grace))) {
+        expectedSettings.clear();
+    }
+}
+
+void Processor::startLatencyTimer()
+{
+    // Some hosts offer their run loop only through the controller's component
+    // handler, and only once the editor has been opened: it is looked for again
+    // at every main-thread call until a timer runs.
+    if (latencyTimer.isRunning()) {
+        return;
+    }
+    const auto tick = [this] { reportPendingLatency(); };
+    if (FUnknown* context = getHostContext()) {
+        latencyTimerOnHandler = false;
+        if (latencyTimer.start(context, kLatencyReportIntervalMs, tick)) {
+            return;
+        }
+    }
+    if (IComponentHandler* handler = controller.componentHandler()) {
+        latencyTimerOnHandler = latencyTimer.start(handler, kLatencyReportIntervalMs, tick);
     }
 }
 

@@ -5,14 +5,19 @@
 //
 // Threads: the host calls process on its audio thread, everything else on its
 // main thread (whichever thread built the processor). While the component is
-// active the audio thread owns the engine: a state or a "Clear" that arrives on
-// the main thread is handed over and applied at the start of the next block
-// (factory presets arrive as parameter changes of a block, on the audio thread
-// already). The main thread reads values and latency from copies the owner
-// publishes, answers getState with a state it set until the owner has published
-// it, and it alone calls restartComponent, for every latency change the owner
-// marks: from a timer on the host's run loop where the host offers one, and at
-// every main-thread call into the processor (onMainThreadIdle included).
+// active the audio thread owns the engine: a state, a setting chosen in the editor
+// or a "Clear" that arrives on the main thread is handed over and applied at the
+// start of the next block (factory presets arrive as parameter changes of a block,
+// on the audio thread already). The main thread reads values and latency from
+// copies the owner publishes, and answers getState with the values it set until
+// the owner has published them. It alone calls restartComponent, for every change
+// of the latency the host reads: from a timer on the host's run loop where the
+// host offers one (through the host context, else through the controller's
+// component handler, looked for again at main-thread calls until one is found),
+// and at every main-thread call into the processor (onMainThreadIdle included). A
+// main-thread call that brings a setting the latency depends on (a state, a
+// setting, a value the controller was given) announces the latency it implies at
+// once, ahead of the engine (LatencyReport).
 #pragma once
 
 #include "controller/ProcessorFlags.h"
@@ -20,6 +25,7 @@
 #include "dsp/engine/CKeltorDSP.h"
 #include "processor/ControllerLink.h"
 #include "processor/CyclicClearTimer.h"
+#include "processor/ExpectedLatencySettings.h"
 #include "processor/LatencyReport.h"
 #include "processor/MainThreadHandOver.h"
 #include "processor/MainThreadTimer.h"
@@ -27,6 +33,7 @@
 #include "processor/PublishedValues.h"
 #include "sdk/AudioEffect.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -37,6 +44,9 @@ class Processor : public AudioEffect, public keltor::ProcessorIdle {
 public:
     // How often the run-loop timer looks for a latency change to report.
     static constexpr uint32 kLatencyReportIntervalMs = 50;
+    // How much audio an announced latency waits for values the host is still to
+    // deliver in a block, before the engine's own figure holds again.
+    static constexpr double kExpectedValuesGraceSeconds = 0.25;
 
     Processor();
     ~Processor() override;
@@ -70,9 +80,11 @@ public:
     // The system time drives the Cyclic Clear Caches timer.
     uint32 PLUGIN_API getProcessContextRequirements() SMTG_OVERRIDE;
 
-    //--- ProcessorIdle (main thread; the controller calls it from the editor's idle)
-    // Reports a latency change the audio thread has found, if any.
+    //--- ProcessorIdle (main thread; the linked controller calls it)
+    // From the editor's idle: reports a latency change the audio thread has found, if any.
     void onMainThreadIdle() override;
+    // Announces the latency that values the controller was given imply.
+    void expectSettings(const keltor::ExpectedSetting* settings, int32 count) override;
 
 private:
     // The engine of the current sample size: double for 64-bit set-ups, else float.
@@ -91,7 +103,7 @@ private:
     template <typename T>
     void storeAndApply(keltor::CKeltorDSP<T>& engine, int32 id, double plain) noexcept;
     template <typename T>
-    void applyState(keltor::CKeltorDSP<T>& engine, const keltor::PlainValues& state, uint64_t serial) noexcept;
+    void applyState(keltor::CKeltorDSP<T>& engine, const keltor::PlainValues& state) noexcept;
     template <typename T>
     void applyHandOver(keltor::CKeltorDSP<T>& engine, const keltor::HandOverRequest& request) noexcept;
     template <typename T>
@@ -116,7 +128,20 @@ private:
     bool blockFitsSetUp(const ProcessData& data) const noexcept;
 
     // Main thread.
+    // At every main-thread call: looks for the host's run loop while no timer runs,
+    // withdraws an announcement the engine has caught up with, and reports a change
+    // of the latency the host reads.
     void reportPendingLatency();
+    // Withdraws an announcement the engine has caught up with.
+    void settleLatency();
+    void startLatencyTimer();
+    // A setting chosen in the editor (the message "Setting").
+    void takeSetting(IAttributeList* attributes);
+    // What getState answers: the published values with the main thread's own
+    // requests that the owner has not published yet.
+    keltor::PlainValues mainThreadValues() const;
+    // Announces the latency the main thread's values and the expected ones imply.
+    void announceImpliedLatency();
     void takeBusFlagsFromBuses();
     void renameBuses();
 
@@ -135,16 +160,31 @@ private:
     keltor::PublishedValues publishedValues;
     keltor::LatencyReport latency;
     keltor::MainThreadTimer latencyTimer;
+    // The timer runs on the run loop the controller's component handler offers.
+    bool latencyTimerOnHandler = false;
     std::atomic<bool> active {false};
     // The sample size whose engine has received every value so far.
     int32 engineSampleSize = kSample32;
     bool valuesChanged = false;
-    // Serial of the last state the owner of the engine applied (published with the values).
-    uint64_t appliedStateSerial = 0;
-    // Main thread: the last state set and its serial, what getState answers
-    // until the owner of the engine has applied and published it.
+    // Serial of the last main-thread request the owner of the engine has taken
+    // (published with the values and the latency).
+    uint64_t takenSerial = 0;
+
+    // Main thread.
+    // Serial of the last request (state or setting) made; the last state set and
+    // its serial, and each setting posted with its serial: what getState answers
+    // until the owner of the engine has published them.
+    struct PostedSetting {
+        double plain = 0.0;
+        uint64_t serial = 0; // 0: none
+    };
+    uint64_t postSerial = 0;
     uint64_t stateSerial = 0;
     keltor::PlainValues lastStateSet {};
+    std::array<PostedSetting, keltor::kSettingCount> postedSettings {};
+    keltor::ExpectedLatencySettings expectedSettings;
+    // The host rate of the engine in use (-1 before the first set-up).
+    int32 engineRate = -1;
 };
 
 } // namespace Vst

@@ -140,6 +140,7 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
         processBlock(engine, data);
         publish(engine);
     });
+    latency.countAudio(data.numSamples);
     return kResultOk;
 }
 

@@ -12,20 +12,6 @@
 namespace Steinberg {
 namespace Vst {
 
-namespace {
-
-template <typename T>
-uint32 reportedLatency(const keltor::CKeltorDSP<T>& engine, double latencyNotification) noexcept
-{
-    // Bypass keeps the latency: the bypassed dry signal is delayed by it.
-    if (latencyNotification == 0.0) {
-        return 0;
-    }
-    return keltor::pathLatency(engine);
-}
-
-} // namespace
-
 template <typename T>
 void Processor::clearAndReportLatency(keltor::CKeltorDSP<T>& engine) noexcept
 {
@@ -48,13 +34,12 @@ void Processor::storeAndApply(keltor::CKeltorDSP<T>& engine, int32 id, double pl
 }
 
 template <typename T>
-void Processor::applyState(keltor::CKeltorDSP<T>& engine, const keltor::PlainValues& state, uint64_t serial) noexcept
+void Processor::applyState(keltor::CKeltorDSP<T>& engine, const keltor::PlainValues& state) noexcept
 {
     for (int32 id = 1; id < keltor::kParameterCount; ++id) {
         values[static_cast<size_t>(id)] = state[static_cast<size_t>(id)];
         engine.applyParameter(id);
     }
-    appliedStateSerial = serial;
     valuesChanged = true;
 }
 
@@ -65,7 +50,18 @@ void Processor::applyHandOver(keltor::CKeltorDSP<T>& engine, const keltor::HandO
         clearAndReportLatency(engine);
     }
     if (request.hasState) {
-        applyState(engine, request.state, request.stateSerial);
+        applyState(engine, request.state);
+    }
+    // Settings chosen after the state: only their own values, so whatever this thread
+    // changed meanwhile stays.
+    for (int32 index = 0; index < keltor::kSettingCount; ++index) {
+        if ((request.settingMask & (uint32 {1} << index)) != 0) {
+            storeAndApply(engine, keltor::kFirstSettingId + index, request.settings[static_cast<size_t>(index)]);
+        }
+    }
+    if (request.serial > takenSerial) {
+        takenSerial = request.serial;
+        valuesChanged = true;
     }
     if (request.clearAfter && engine.isSetUp()) {
         clearAndReportLatency(engine);
@@ -112,7 +108,7 @@ template <typename T>
 void Processor::publish(keltor::CKeltorDSP<T>& engine) noexcept
 {
     if (valuesChanged) {
-        publishedValues.store(values, appliedStateSerial);
+        publishedValues.store(values, takenSerial);
         valuesChanged = false;
     }
     publishLatency(engine);
@@ -123,13 +119,15 @@ void Processor::publishLatency(keltor::CKeltorDSP<T>& engine) noexcept
 {
     // The figure itself tells whether the host must hear of a change: it also
     // moves with settings that leave the engine's delay alone (Latency Notification).
+    // It is final once no structural change waits and the requests taken are in it.
     static_cast<void>(engine.takeLatencyChanged());
-    latency.publish(reportedLatency(engine, values[keltor::LatencyNotification]));
+    latency.publish(keltor::reportedLatency(engine, values[keltor::LatencyNotification]),
+                    !engine.hasPendingStructuralChange(), takenSerial);
 }
 
 template void Processor::clearAndReportLatency<float>(keltor::CKeltorDSP<float>&) noexcept;
 template void Processor::storeAndApply<float>(keltor::CKeltorDSP<float>&, int32, double) noexcept;
-template void Processor::applyState<float>(keltor::CKeltorDSP<float>&, const keltor::PlainValues&, uint64_t) noexcept;
+template void Processor::applyState<float>(keltor::CKeltorDSP<float>&, const keltor::PlainValues&) noexcept;
 template void Processor::applyHandOver<float>(keltor::CKeltorDSP<float>&, const keltor::HandOverRequest&) noexcept;
 template void Processor::onParameterChange<float>(keltor::CKeltorDSP<float>&, ParamID, ParamValue) noexcept;
 template void Processor::loadFactoryPreset<float>(keltor::CKeltorDSP<float>&, int32) noexcept;
@@ -139,8 +137,7 @@ template void Processor::publishLatency<float>(keltor::CKeltorDSP<float>&) noexc
 
 template void Processor::clearAndReportLatency<double>(keltor::CKeltorDSP<double>&) noexcept;
 template void Processor::storeAndApply<double>(keltor::CKeltorDSP<double>&, int32, double) noexcept;
-template void Processor::applyState<double>(keltor::CKeltorDSP<double>&, const keltor::PlainValues&,
-                                            uint64_t) noexcept;
+template void Processor::applyState<double>(keltor::CKeltorDSP<double>&, const keltor::PlainValues&) noexcept;
 template void Processor::applyHandOver<double>(keltor::CKeltorDSP<double>&, const keltor::HandOverRequest&) noexcept;
 template void Processor::onParameterChange<double>(keltor::CKeltorDSP<double>&, ParamID, ParamValue) noexcept;
 template void Processor::loadFactoryPreset<double>(keltor::CKeltorDSP<double>&, int32) noexcept;

@@ -1,8 +1,8 @@
 // A copy of the processor's plain values that the main thread may read at any
 // time (getState) while the audio thread owns and changes the values themselves.
 // The owner of the values stores them here after each change, together with the
-// serial of the last component state it has applied, so the main thread can tell
-// whether a state it set has been taken yet.
+// serial of the last main-thread request (a state, a setting) it has taken, so the
+// main thread can tell whether one it made has been taken yet.
 //
 // A sequence lock: the writer (the one owner of the values) never waits; a
 // reader retries while a store is under way, so it always sees one whole store,
@@ -21,14 +21,14 @@ namespace keltor {
 
 struct PublishedSnapshot {
     PlainValues values {};
-    // The serial of the last main-thread state applied before this store.
-    uint64_t stateSerial = 0;
+    // The serial of the last main-thread request taken before this store.
+    uint64_t takenSerial = 0;
 };
 
 class PublishedValues {
 public:
     // Owner of the values.
-    void store(const PlainValues& values, uint64_t stateSerial) noexcept
+    void store(const PlainValues& values, uint64_t takenSerial) noexcept
     {
         const uint64_t begin = sequence.load(std::memory_order_relaxed);
         sequence.store(begin + 1, std::memory_order_relaxed);
@@ -36,7 +36,7 @@ public:
         for (std::size_t id = 0; id < values.size(); ++id) {
             published[id].store(values[id], std::memory_order_relaxed);
         }
-        serial.store(stateSerial, std::memory_order_relaxed);
+        serial.store(takenSerial, std::memory_order_relaxed);
         sequence.store(begin + 2, std::memory_order_release);
     }
 
@@ -50,7 +50,7 @@ public:
                 for (std::size_t id = 0; id < snapshot.values.size(); ++id) {
                     snapshot.values[id] = published[id].load(std::memory_order_relaxed);
                 }
-                snapshot.stateSerial = serial.load(std::memory_order_relaxed);
+                snapshot.takenSerial = serial.load(std::memory_order_relaxed);
                 std::atomic_thread_fence(std::memory_order_acquire);
                 if (sequence.load(std::memory_order_relaxed) == begin) {
                     return snapshot;

@@ -1,5 +1,6 @@
-// The messages the controller sends its peer: "Clear" for the Reset command
-// and "Address" while the processor has not linked.
+// The messages the controller sends its peer: "Clear" for the Reset command,
+// "Address" while the processor has not linked, and "Setting" for a setting the
+// editor chose.
 #include "ControllerHarness.h"
 #include "ControllerQueries.h"
 #include "TestStreams.h"
@@ -7,6 +8,7 @@
 #include "controller/ControllerRegistry.h"
 #include "controller/KeltorController.h"
 #include "controller/ProcessorFlags.h"
+#include "params/ParameterIds.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,21 @@ TEST(AddressMessageTest, NoHostMessagesWithoutHostContext)
     EXPECT_EQ(controller->setParamNormalized(kRest, 1.0), kResultOk);
     EXPECT_TRUE(peer->messages().empty());
     controller->terminate();
+}
+
+TEST(SettingMessageTest, ASettingGoesToThePeerWithItsIdAndNormalizedValue)
+{
+    auto harness = makeHarness(true);
+    ASSERT_TRUE(harness);
+    harness->local()->sendSetting(SrcPhase, 1.0);
+    harness->local()->sendSetting(Zoom, 0.75);
+    ASSERT_EQ(harness->messageIds(), (std::vector<std::string>{"Setting", "Setting"}));
+    const host::AttributeMap& first = harness->peer().messages()[0].attributes;
+    EXPECT_EQ(first, (host::AttributeMap{{"Id", int64_t{SrcPhase}}, {"Value", 1.0}}));
+    const host::AttributeMap& second = harness->peer().messages()[1].attributes;
+    EXPECT_EQ(second, (host::AttributeMap{{"Id", int64_t{Zoom}}, {"Value", 0.75}}));
+    // The host hears nothing of it: the editor reports its edits itself.
+    EXPECT_TRUE(harness->handler().calls().empty());
 }
 
 // A message whose attribute list is missing, as a faulty host might send it.

@@ -188,5 +188,58 @@ TEST_F(ConcurrencyTest, AudioThreadChangesAfterALoadedStateAreSaved)
     EXPECT_EQ(plugin->stateItems(), expected);
 }
 
+// Settings chosen in the editor while the audio thread runs flat out and moves a
+// level now and then: a setting carries its own value alone, so the level the
+// audio thread set last is the one saved, and every setting reads back at once.
+TEST_F(ConcurrencyTest, SettingsChosenWhileAudioRunsKeepTheAudioThreadsChanges)
+{
+    ProcessingSetUp setUp;
+    setUp.maxBlock = 64;
+    ASSERT_EQ(plugin->prepare(setUp), kResultOk);
+
+    const auto outputLevel = [](int round) { return (round % 9 + 1) / 10.0; };
+    std::atomic<bool> running {true};
+    std::atomic<int> requested {-1};
+    std::atomic<int> applied {-1};
+    std::atomic<int> blocks {0};
+    std::thread audio([&] {
+        host::ProcessBlock<float> block(2, 2, 64, 48000.0);
+        for (int index = 0; running.load(); ++index) {
+            fillTone(block.input(0), 64, index * 64);
+            fillTone(block.input(1), 64, index * 64);
+            const int round = requested.load();
+            if (round != applied.load()) {
+                block.inputChanges().addChange(Output, 0, outputLevel(round));
+            }
+            processBlock(plugin->processor(), block, 64);
+            applied = round;
+            ++blocks;
+        }
+    });
+
+    const ParameterSpec& output = ParameterTable[Output];
+    int setting = 0;
+    bool levelsKept = true;
+    for (int round = 0; round < 1000 && levelsKept; ++round) {
+        requested = round;
+        // Settings go on being chosen while the audio thread moves the level, and
+        // for a few blocks after.
+        int blocksAfter = -1;
+        while (applied.load() != round || blocks.load() < blocksAfter) {
+            if (blocksAfter < 0 && applied.load() == round) {
+                blocksAfter = blocks.load() + 3;
+            }
+            ++setting;
+            EXPECT_EQ(plugin->sendSetting(CyclicClearCaches, setting % 2), kResultOk);
+            EXPECT_EQ(plugin->stateItems()[CyclicClearCaches], setting % 2);
+        }
+        const double expected = outputLevel(round) * (output.maxValue - output.minValue) + output.minValue;
+        levelsKept = plugin->stateItems()[Output] == expected;
+        EXPECT_TRUE(levelsKept) << "round " << round;
+    }
+    running = false;
+    audio.join();
+}
+
 } // namespace
 } // namespace keltor::test

@@ -117,21 +117,45 @@ tresult BundleProcessor::loadState(const std::vector<uint8_t>& bytes)
     return component().setState(stream);
 }
 
-tresult BundleProcessor::sendMessage(const char* id, std::optional<int64_t> controller)
+IPtr<Vst::IMessage> BundleProcessor::makeMessage(const char* id)
 {
     void* object = nullptr;
     TUID messageId;
     std::memcpy(messageId, Vst::IMessage::iid, sizeof(TUID));
     if (instance->hostContext().createInstance(messageId, messageId, &object) != kResultOk) {
-        return kResultFalse;
+        return nullptr;
     }
     IPtr<Vst::IMessage> message = owned(static_cast<Vst::IMessage*>(object));
     message->setMessageID(id);
-    if (controller) {
-        message->getAttributes()->setInt("Controller", *controller);
+    return message;
+}
+
+tresult BundleProcessor::notify(Vst::IMessage* message)
+{
+    if (message == nullptr) {
+        return kResultFalse;
     }
     FUnknownPtr<Vst::IConnectionPoint> connection(instance->component());
     return connection ? connection->notify(message) : kNoInterface;
+}
+
+tresult BundleProcessor::sendMessage(const char* id, std::optional<int64_t> controller)
+{
+    IPtr<Vst::IMessage> message = makeMessage(id);
+    if (message && controller) {
+        message->getAttributes()->setInt("Controller", *controller);
+    }
+    return notify(message);
+}
+
+tresult BundleProcessor::sendSetting(int64_t id, double normalized)
+{
+    IPtr<Vst::IMessage> message = makeMessage("Setting");
+    if (message) {
+        message->getAttributes()->setInt("Id", id);
+        message->getAttributes()->setFloat("Value", normalized);
+    }
+    return notify(message);
 }
 
 void BundleProcessorTest::SetUp()

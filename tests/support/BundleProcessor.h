@@ -10,7 +10,9 @@
 #include "params/ParameterIds.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivstmessage.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +67,14 @@ public:
 
     // Sends a message with this id (and the integer attribute "Controller" when given).
     tresult sendMessage(const char* id, std::optional<int64_t> controller = std::nullopt);
+    // Sends the message "Setting" as the controller does for a setting chosen in the
+    // editor: integer "Id", float "Value" (normalized).
+    tresult sendSetting(int64_t id, double normalized);
 
 private:
+    Steinberg::IPtr<Steinberg::Vst::IMessage> makeMessage(const char* id);
+    tresult notify(Steinberg::Vst::IMessage* message);
+
     std::unique_ptr<host::PluginInstance> instance;
     bool active = false;
     bool processing = false;

@@ -1,31 +1,9 @@
 #include "dsp/stages/ResamplerSetup.h"
 
 #include "dsp/stages/ResamplerLatencyTable.h"
+#include "dsp/stages/ResamplerPlan.h"
 
 namespace keltor {
-
-namespace {
-
-constexpr int32_t kHighestOversampledHostRate = 262144;
-constexpr int32_t kPostRateLimit = 65536;
-
-constexpr int32_t upsamplingStage(int32_t factor) noexcept
-{
-    return factor == 2 ? 0 : factor == 4 ? 1 : factor == 8 ? 2 : -1;
-}
-
-// Stage of a change by 16, 8, 4 or 2 between the post rate and a higher rate.
-constexpr int32_t postRateStage(int32_t factor) noexcept
-{
-    return factor == 16 ? 3 : factor == 8 ? 4 : factor == 4 ? 5 : factor == 2 ? 6 : -1;
-}
-
-constexpr int32_t postDecimation(int32_t mainRate) noexcept
-{
-    return mainRate < 131072 ? 2 : mainRate < 262144 ? 4 : mainRate < 524288 ? 8 : 16;
-}
-
-} // namespace
 
 template <typename T>
 void setupUpsampler(Resampler<T>& upsampler, ResamplerRates& rates, int32_t factor, bool minimumPhase,
@@ -33,14 +11,14 @@ void setupUpsampler(Resampler<T>& upsampler, ResamplerRates& rates, int32_t fact
 {
     const int32_t host = rates.host;
     rates.main = host;
-    if (host > kHighestOversampledHostRate && !upsampler.isActive()) {
+    if (host > kHighestUpsampledHostRate && !upsampler.isActive()) {
         return;
     }
     rates.main = factor * host;
     float latency = 0.0F;
     if (factor == 1) {
         upsampler.deactivate();
-    } else if (const int32_t stage = upsamplingStage(factor); stage >= 0) {
+    } else if (const int32_t stage = upsamplingStageOf(factor); stage >= 0) {
         upsampler.configureStage(stage, minimumPhase, &latency, host, 0);
     } else {
         return;
@@ -53,18 +31,18 @@ void setupDownsampler(Resampler<T>& downsampler, const Resampler<T>& upsampler, 
                       bool minimumPhase, float& latencySeconds)
 {
     const int32_t mainRate = rates.main;
-    if (mainRate < kPostRateLimit || !cabinetOn) {
+    if (mainRate < kLowestDecimatedMainRate || !cabinetOn) {
         // The decimation mirrors the interpolation and adds the same delay.
         rates.post = rates.host;
         latencySeconds = 2.0F * latencySeconds;
         downsampler.takeOverFrom(upsampler);
         return;
     }
-    const int32_t factor = postDecimation(mainRate);
+    const int32_t factor = postDecimationOf(mainRate);
     rates.post = mainRate / factor;
     const float latency = resamplerDecimationLatency(factor, minimumPhase);
     float stageLatency = 0.0F;
-    downsampler.configureStage(postRateStage(factor), minimumPhase, &stageLatency, mainRate, factor);
+    downsampler.configureStage(rateChangeStageOf(factor), minimumPhase, &stageLatency, mainRate, factor);
     latencySeconds += latency / static_cast<float>(mainRate);
 }
 
@@ -76,7 +54,7 @@ void setupOutputUpsampler(Resampler<T>& outputUpsampler, const ResamplerRates& r
     float latency = 0.0F;
     if (ratio == 1) {
         outputUpsampler.deactivate();
-    } else if (const int32_t stage = postRateStage(ratio); stage >= 0) {
+    } else if (const int32_t stage = rateChangeStageOf(ratio); stage >= 0) {
         outputUpsampler.configureStage(stage, minimumPhase, &latency, rates.host, 0);
     } else {
         return;
