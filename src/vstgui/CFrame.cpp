@@ -79,6 +79,7 @@ CFrame::~CFrame()
     popup.reset();
     focusView = nullptr;
     hoverView = nullptr;
+    // Removing the views ends a drag still in progress (CViewContainer::removeView).
     removeAll(true);
     platform.reset();
 }
@@ -102,6 +103,8 @@ void CFrame::close()
     popup.reset();
     focusView = nullptr;
     hoverView = nullptr;
+    // Removing the views ends a drag still in progress (CViewContainer::removeView).
+    mouseDown = false;
     removeAll(true);
     platform.reset();
     opened = false;
@@ -377,6 +380,9 @@ void CFrame::showPopupMenu(COptionMenu* menu, const CPoint& where, PopupChoice o
 {
     if (!menu)
         return;
+    // The popup takes the pointer: a drag still in progress ends here.
+    mouseDown = false;
+    cancelMouseDownView();
     hideTooltip();
     const CRect bounds = platform ? platform->popupArea(zoom) : unzoomedSize;
     popup = std::make_unique<Popup>(menu, where, bounds, std::move(onChoice));

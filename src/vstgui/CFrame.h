@@ -82,7 +82,8 @@ public:
 
     // Option-menu popups (see COptionMenu::popup): shows `menu` with its top-left at
     // `where` (unzoomed frame coordinates); `onChoice` runs with the chosen menu and
-    // index, or with (nullptr, -1) when the popup closes without a choice.
+    // index, or with (nullptr, -1) when the popup closes without a choice. The popup
+    // takes the pointer: a drag in progress is cancelled.
     using PopupChoice = std::function<void(COptionMenu* menu, int32_t index)>;
     void showPopupMenu(COptionMenu* menu, const CPoint& where, PopupChoice onChoice);
     void closePopupMenu();
