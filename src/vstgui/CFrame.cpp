@@ -276,6 +276,7 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons
 CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState& buttons)
 {
     CPoint point(where.x / zoom, where.y / zoom);
+    rememberMousePosition(point);
     hideTooltip();
     if (popup) {
         Popup::Choice choice;
@@ -303,6 +304,7 @@ CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState&
 CMouseEventResult CFrame::platformOnMouseMoved(CPoint& where, const CButtonState& buttons)
 {
     CPoint point(where.x / zoom, where.y / zoom);
+    rememberMousePosition(point);
     if (popup) {
         popup->mouseMoved(point);
         invalid();
@@ -327,6 +329,7 @@ CMouseEventResult CFrame::platformOnMouseMoved(CPoint& where, const CButtonState
 CMouseEventResult CFrame::platformOnMouseUp(CPoint& where, const CButtonState& buttons)
 {
     CPoint point(where.x / zoom, where.y / zoom);
+    rememberMousePosition(point);
     if (popup)
         return kMouseEventHandled;
     const bool wasDown = mouseDown;
@@ -374,6 +377,30 @@ bool CFrame::platformOnKeyDown(VstKeyCode& keyCode)
     const bool used = focusView->onKeyDown(keyCode) > 0;
     forget();
     return used;
+}
+
+bool CFrame::platformOnKeyUp(VstKeyCode& keyCode)
+{
+    if (!focusView)
+        return false;
+    remember();
+    const bool used = focusView->onKeyUp(keyCode) > 0;
+    forget();
+    return used;
+}
+
+void CFrame::rememberMousePosition(const CPoint& point)
+{
+    lastMousePoint = point;
+    mousePositionKnown = true;
+}
+
+bool CFrame::getLastMousePosition(CPoint& where) const
+{
+    if (!mousePositionKnown)
+        return false;
+    where = CPoint(lastMousePoint.x * zoom, lastMousePoint.y * zoom);
+    return true;
 }
 
 void CFrame::showPopupMenu(COptionMenu* menu, const CPoint& where, PopupChoice onChoice)

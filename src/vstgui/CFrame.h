@@ -67,6 +67,11 @@ public:
                               const CButtonState& buttons);
     void platformOnMouseExited();
     bool platformOnKeyDown(VstKeyCode& keyCode);
+    // A key released: the focus view's onKeyUp; true when it used the key.
+    bool platformOnKeyUp(VstKeyCode& keyCode);
+    // Where the mouse was last seen (a press, move or release), in window pixels at
+    // the current zoom; false while no mouse event has come.
+    bool getLastMousePosition(CPoint& where) const;
 
     // Draws the whole frame (views, popups, tooltip) at window size into a PNG file.
     bool renderToPng(const std::string& path);
@@ -114,6 +119,7 @@ private:
     void closePopupWithChoice(COptionMenu* menu, int32_t index);
     void updateTooltip();
     void hideTooltip();
+    void rememberMousePosition(const CPoint& point);
 
     VSTGUIEditorInterface* editor;
     CRect unzoomedSize;
@@ -129,6 +135,9 @@ private:
     std::string shownTooltip;
     CPoint tooltipPoint;
     bool mouseDown = false;
+    // The last mouse position seen, unzoomed (for wheel steps that come without one).
+    CPoint lastMousePoint;
+    bool mousePositionKnown = false;
     bool needsRedraw = true;
     std::unique_ptr<Platform> platform;
     std::unique_ptr<Popup> popup;
