@@ -3,8 +3,8 @@
 // implemented by the editor, which builds the VSTGUI::CFrame), and registers a 100 ms
 // idle timer and the frame's X connection on the IRunLoop the plug frame offers; removed()
 // undoes both and closes the editor (a drag in progress ends there). Keys and wheel
-// steps the host passes through IPlugView go to the frame. Controls' gestures reach the controller as
-// beginEdit/endEdit; the knob mode is the host's (IEditController2::setKnobMode).
+// steps the host passes through IPlugView go to the frame. Controls' gestures reach the
+// controller as beginEdit/endEdit; the knob mode is the host's (IEditController2::setKnobMode).
 // The view also answers Keltor::IEditorProbe (offscreen use by tests).
 #pragma once
 
