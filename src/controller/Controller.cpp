@@ -81,12 +81,9 @@ tresult PLUGIN_API Controller::setParamNormalized(ParamID id, ParamValue value)
 void Controller::moveEditorControl(ParamID id, ParamValue value)
 {
     // The settings (80 and above) are the editor's own business.
-    if (editor == nullptr || id >= static_cast<ParamID>(keltor::kAudioParameterCount))
+    if (id >= static_cast<ParamID>(keltor::kAudioParameterCount))
         return;
     const auto tag = static_cast<int32>(id);
-    VSTGUI::CControl* control = editor->getControl(tag);
-    if (control == nullptr)
-        return;
     double controlValue = value;
     switch (keltor::ParameterTable[static_cast<std::size_t>(id)].kind) {
     case keltor::ParameterKind::List:
@@ -98,11 +95,17 @@ void Controller::moveEditorControl(ParamID id, ParamValue value)
     default:
         break;
     }
-    control->setVisible(false);
-    control->setValue(static_cast<float>(controlValue));
-    control->setVisible(true);
-    control->setDirty(true);
-    editor->updateValueText(tag);
+    // Every open view follows.
+    for (const LiveEditor& live : editors) {
+        VSTGUI::CControl* control = live.editor->getControl(tag);
+        if (control == nullptr)
+            continue;
+        control->setVisible(false);
+        control->setValue(static_cast<float>(controlValue));
+        control->setVisible(true);
+        control->setDirty(true);
+        live.editor->updateValueText(tag);
+    }
 }
 
 bool Controller::isEditorName(FIDString name)
@@ -127,17 +130,22 @@ GUIEditor* Controller::createEditor(FIDString name)
 
 void Controller::setEditor(GUIEditor* newEditor)
 {
-    editor = newEditor;
-    editorView = newEditor;
+    if (newEditor != nullptr)
+        editors.push_back({newEditor, newEditor});
+}
+
+std::vector<GUIEditor*> Controller::getEditors() const
+{
+    std::vector<GUIEditor*> live;
+    for (const LiveEditor& entry : editors)
+        live.push_back(entry.editor);
+    return live;
 }
 
 void Controller::editorDestroyed(EditorView* view)
 {
-    // An older editor that goes leaves the current one linked.
-    if (view != nullptr && view == editorView) {
-        editor = nullptr;
-        editorView = nullptr;
-    }
+    // Only the editor that goes is forgotten; the others stay linked.
+    std::erase_if(editors, [view](const LiveEditor& entry) { return view != nullptr && entry.view == view; });
 }
 
 void Controller::loadFactoryPreset(int32 index)

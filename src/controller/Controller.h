@@ -13,6 +13,8 @@
 
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
+#include <vector>
+
 namespace Steinberg::Vst {
 
 class EditorView;
@@ -71,10 +73,13 @@ public:
     // processor in hosts that pass edits of non-automatable parameters on to nobody.
     void sendSetting(ParamID id, ParamValue value);
 
-    // The editor made last, or null once it is destroyed; the controller does not own it.
-    GUIEditor* getEditor() const { return editor; }
+    // The newest editor that still lives, or null when none does; the controller
+    // does not own it.
+    GUIEditor* getEditor() const { return editors.empty() ? nullptr : editors.back().editor; }
+    // Every editor that still lives (a host may show several views), oldest first.
+    std::vector<GUIEditor*> getEditors() const;
     static bool isEditorName(FIDString name);
-    // Called by an editor view's destructor: forgets it when it is the current editor.
+    // Called by an editor view's destructor: forgets exactly that editor.
     void editorDestroyed(EditorView* view) SMTG_OVERRIDE;
 
 protected:
@@ -83,7 +88,7 @@ protected:
     virtual void onParametersRegistered();
     // Registers the settings 80 to 87; called last by initialize.
     void registerSettingsParameters();
-    // Makes the editor for a view name (null for other names) and keeps it as the current editor.
+    // Makes the editor for a view name (null for other names) and keeps it among the live editors.
     virtual GUIEditor* createEditor(FIDString name);
     void setEditor(GUIEditor* newEditor);
 
@@ -105,9 +110,13 @@ private:
     const keltor::FlagWord* busFlags = nullptr;
     const keltor::FlagWord* statusFlags = nullptr;
     keltor::ProcessorIdle* processorIdle = nullptr;
-    GUIEditor* editor = nullptr;
-    // The same editor as the SDK's view base, to recognise it while it is destroyed.
-    EditorView* editorView = nullptr;
+    // A live editor, with the same object as the SDK's view base to recognise it while
+    // it is destroyed.
+    struct LiveEditor {
+        GUIEditor* editor;
+        EditorView* view;
+    };
+    std::vector<LiveEditor> editors;
 };
 
 } // namespace Steinberg::Vst

@@ -52,14 +52,18 @@ Steinberg::Vst::IComponentHandler* ControllerLink::componentHandler() const
 void ControllerLink::refreshEditorAfterBusChange() const
 {
     if (Steinberg::Vst::Controller* linked = get()) {
-        updateOpenEditorAfterBusChange(linked->getEditor());
+        for (Steinberg::Vst::GUIEditor* editor : linked->getEditors()) {
+            updateOpenEditorAfterBusChange(editor);
+        }
     }
 }
 
 void ControllerLink::refreshEditorStatus() const
 {
     if (Steinberg::Vst::Controller* linked = get()) {
-        updateOpenEditorStatus(linked->getEditor());
+        for (Steinberg::Vst::GUIEditor* editor : linked->getEditors()) {
+            updateOpenEditorStatus(editor);
+        }
     }
 }
 

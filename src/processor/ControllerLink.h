@@ -46,7 +46,7 @@ public:
     void handFlagWords() const;
     // The host's component handler of the linked controller, or null.
     Steinberg::Vst::IComponentHandler* componentHandler() const;
-    // The open editor follows a new bus arrangement (input-source control and
+    // Every open editor follows a new bus arrangement (input-source control and
     // status overlay), or a change of the supported-rate status.
     void refreshEditorAfterBusChange() const;
     void refreshEditorStatus() const;

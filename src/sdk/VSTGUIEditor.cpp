@@ -1,5 +1,7 @@
 #include "sdk/VSTGUIEditor.h"
 
+#include "sdk/KeyMessage.h"
+
 #include "vstgui/CButtonState.h"
 #include "vstgui/CFrame.h"
 
@@ -240,9 +242,34 @@ tresult PLUGIN_API VSTGUIEditor::attached(void* parent, FIDString type)
 tresult PLUGIN_API VSTGUIEditor::removed()
 {
     if (!opened)
-        return kResultFalse;
+        return kResultOk;
     closeView();
     return EditorView::removed();
+}
+
+tresult PLUGIN_API VSTGUIEditor::onKeyDown(char16 key, int16 keyCode, int16 modifiers)
+{
+    VSTGUI::VstKeyCode translated;
+    if (!frame || !translateKeyMessage(key, keyCode, modifiers, translated))
+        return kResultFalse;
+    return frame->platformOnKeyDown(translated) ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API VSTGUIEditor::onKeyUp(char16 key, int16 keyCode, int16 modifiers)
+{
+    VSTGUI::VstKeyCode translated;
+    if (!frame || !translateKeyMessage(key, keyCode, modifiers, translated))
+        return kResultFalse;
+    return frame->platformOnKeyUp(translated) ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API VSTGUIEditor::onWheel(float distance)
+{
+    VSTGUI::CPoint where;
+    if (!frame || !frame->getLastMousePosition(where))
+        return kResultFalse;
+    const bool used = frame->platformOnMouseWheel(where, VSTGUI::kMouseWheelAxisY, distance, VSTGUI::CButtonState(0));
+    return used ? kResultTrue : kResultFalse;
 }
 
 bool VSTGUIEditor::openView(void* parent)

@@ -2,8 +2,9 @@
 // attaches it to an X11 window ("X11EmbedWindowID"); it then opens the editor (open,
 // implemented by the editor, which builds the VSTGUI::CFrame), and registers a 100 ms
 // idle timer and the frame's X connection on the IRunLoop the plug frame offers; removed()
-// undoes both and closes the editor. Controls' gestures reach the controller as
-// beginEdit/endEdit; the knob mode is the host's (IEditController2::setKnobMode).
+// undoes both and closes the editor (a drag in progress ends there). Keys and wheel
+// steps the host passes through IPlugView go to the frame. Controls' gestures reach the
+// controller as beginEdit/endEdit; the knob mode is the host's (IEditController2::setKnobMode).
 // The view also answers Keltor::IEditorProbe (offscreen use by tests).
 #pragma once
 
@@ -42,7 +43,14 @@ public:
     // IPlugView
     tresult PLUGIN_API isPlatformTypeSupported(FIDString type) override;
     tresult PLUGIN_API attached(void* parent, FIDString type) override;
+    // kResultOk also for a view that was never attached (nothing to undo).
     tresult PLUGIN_API removed() override;
+    // Keys and wheel steps the host passes: to the frame (the focus view, an open
+    // popup; the wheel to the view under the last mouse position). kResultTrue when
+    // a view used them, else kResultFalse.
+    tresult PLUGIN_API onKeyDown(char16 key, int16 keyCode, int16 modifiers) override;
+    tresult PLUGIN_API onKeyUp(char16 key, int16 keyCode, int16 modifiers) override;
+    tresult PLUGIN_API onWheel(float distance) override;
     tresult PLUGIN_API onSize(ViewRect* newSize) override;
     tresult PLUGIN_API setFrame(IPlugFrame* frame) override;
     tresult PLUGIN_API canResize() override { return kResultFalse; }

@@ -75,6 +75,24 @@ void CControl::endEdit()
         listener->controlEndEdit(this);
 }
 
+CMouseEventResult CControl::onMouseCancel()
+{
+    if (editing == 0)
+        return kMouseEventNotHandled;
+    // However deeply nested, the gesture ends here, once.
+    editing = 1;
+    endEdit();
+    return kMouseEventHandled;
+}
+
+bool CControl::removed(CView* parent)
+{
+    // Cancelled while still in the tree, so that the end reaches the frame's editor.
+    if (isEditing())
+        onMouseCancel();
+    return CView::removed(parent);
+}
+
 void CControl::valueChanged()
 {
     if (listener)

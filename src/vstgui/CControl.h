@@ -58,6 +58,12 @@ public:
     virtual void beginEdit();
     virtual void endEdit();
     bool isEditing() const { return editing > 0; }
+    // Ends the gesture the control has open (if any) where its value stands: one
+    // endEdit reaches the frame's editor, nothing else changes. Controls that track
+    // the mouse stop tracking too.
+    CMouseEventResult onMouseCancel() override;
+    // A control that leaves the view tree mid-gesture ends the gesture first.
+    bool removed(CView* parent) override;
     // Tells the listener that the value changed.
     virtual void valueChanged();
 

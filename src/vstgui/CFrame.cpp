@@ -79,6 +79,7 @@ CFrame::~CFrame()
     popup.reset();
     focusView = nullptr;
     hoverView = nullptr;
+    // Removing the views ends a drag still in progress (CViewContainer::removeView).
     removeAll(true);
     platform.reset();
 }
@@ -102,6 +103,8 @@ void CFrame::close()
     popup.reset();
     focusView = nullptr;
     hoverView = nullptr;
+    // Removing the views ends a drag still in progress (CViewContainer::removeView).
+    mouseDown = false;
     removeAll(true);
     platform.reset();
     opened = false;
@@ -317,6 +320,7 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons
 CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState& buttons)
 {
     CPoint point(where.x / zoom, where.y / zoom);
+    rememberMousePosition(point);
     hideTooltip(true);
     if (popup) {
         Popup::Choice choice;
@@ -344,6 +348,7 @@ CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState&
 CMouseEventResult CFrame::platformOnMouseMoved(CPoint& where, const CButtonState& buttons)
 {
     CPoint point(where.x / zoom, where.y / zoom);
+    rememberMousePosition(point);
     if (popup) {
         popup->mouseMoved(point);
         invalid();
@@ -361,6 +366,7 @@ CMouseEventResult CFrame::platformOnMouseMoved(CPoint& where, const CButtonState
 CMouseEventResult CFrame::platformOnMouseUp(CPoint& where, const CButtonState& buttons)
 {
     CPoint point(where.x / zoom, where.y / zoom);
+    rememberMousePosition(point);
     if (popup)
         return kMouseEventHandled;
     const bool wasDown = mouseDown;
@@ -410,10 +416,37 @@ bool CFrame::platformOnKeyDown(VstKeyCode& keyCode)
     return used;
 }
 
+bool CFrame::platformOnKeyUp(VstKeyCode& keyCode)
+{
+    if (!focusView)
+        return false;
+    remember();
+    const bool used = focusView->onKeyUp(keyCode) > 0;
+    forget();
+    return used;
+}
+
+void CFrame::rememberMousePosition(const CPoint& point)
+{
+    lastMousePoint = point;
+    mousePositionKnown = true;
+}
+
+bool CFrame::getLastMousePosition(CPoint& where) const
+{
+    if (!mousePositionKnown)
+        return false;
+    where = CPoint(lastMousePoint.x * zoom, lastMousePoint.y * zoom);
+    return true;
+}
+
 void CFrame::showPopupMenu(COptionMenu* menu, const CPoint& where, PopupChoice onChoice)
 {
     if (!menu)
         return;
+    // The popup takes the pointer: a drag still in progress ends here.
+    mouseDown = false;
+    cancelMouseDownView();
     hideTooltip(true);
     const CRect bounds = platform ? platform->popupArea(zoom) : unzoomedSize;
     popup = std::make_unique<Popup>(menu, where, bounds, std::move(onChoice));

@@ -74,6 +74,11 @@ public:
                               const CButtonState& buttons);
     void platformOnMouseExited();
     bool platformOnKeyDown(VstKeyCode& keyCode);
+    // A key released: the focus view's onKeyUp; true when it used the key.
+    bool platformOnKeyUp(VstKeyCode& keyCode);
+    // Where the mouse was last seen (a press, move or release), in window pixels at
+    // the current zoom; false while no mouse event has come.
+    bool getLastMousePosition(CPoint& where) const;
 
     // Draws the whole frame (views, popups, tooltip) at window size into a PNG file.
     bool renderToPng(const std::string& path);
@@ -89,7 +94,8 @@ public:
 
     // Option-menu popups (see COptionMenu::popup): shows `menu` with its top-left at
     // `where` (unzoomed frame coordinates); `onChoice` runs with the chosen menu and
-    // index, or with (nullptr, -1) when the popup closes without a choice.
+    // index, or with (nullptr, -1) when the popup closes without a choice. The popup
+    // takes the pointer: a drag in progress is cancelled.
     using PopupChoice = std::function<void(COptionMenu* menu, int32_t index)>;
     void showPopupMenu(COptionMenu* menu, const CPoint& where, PopupChoice onChoice);
     void closePopupMenu();
@@ -125,6 +131,7 @@ private:
     // A pointer move at `point` (unzoomed) outside any popup: what lies under it and
     // whether a tooltip may start its delay again.
     void tooltipPointerMoved(const CPoint& point);
+    void rememberMousePosition(const CPoint& point);
 
     VSTGUIEditorInterface* editor;
     CRect unzoomedSize;
@@ -142,6 +149,9 @@ private:
     std::string shownTooltip;
     CPoint tooltipPoint;
     bool mouseDown = false;
+    // The last mouse position seen, unzoomed (for wheel steps that come without one).
+    CPoint lastMousePoint;
+    bool mousePositionKnown = false;
     bool needsRedraw = true;
     std::unique_ptr<Platform> platform;
     std::unique_ptr<Popup> popup;

@@ -110,11 +110,9 @@ CMouseEventResult CSlider::onMouseUp(CPoint& where, const CButtonState& buttons)
 
 CMouseEventResult CSlider::onMouseCancel()
 {
-    if (!dragging)
-        return kMouseEventNotHandled;
+    // The drag ends where the handle stands.
     dragging = false;
-    endEdit();
-    return kMouseEventHandled;
+    return CControl::onMouseCancel();
 }
 
 bool CSlider::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,

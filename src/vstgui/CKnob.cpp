@@ -107,15 +107,9 @@ CMouseEventResult CKnobBase::onMouseUp(CPoint& where, const CButtonState& button
 
 CMouseEventResult CKnobBase::onMouseCancel()
 {
-    if (!dragging)
-        return kMouseEventNotHandled;
+    // The drag ends where the knob stands: the host keeps the last value it was sent.
     dragging = false;
-    if (getValueNormalized() != dragStartValue) {
-        setValueNormalized(dragStartValue);
-        valueChanged();
-    }
-    endEdit();
-    return kMouseEventHandled;
+    return CControl::onMouseCancel();
 }
 
 bool CKnobBase::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,

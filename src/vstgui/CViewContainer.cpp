@@ -42,8 +42,9 @@ bool CViewContainer::removeView(CView* view, bool withForget)
     const auto found = std::find(children.begin(), children.end(), view);
     if (found == children.end())
         return false;
+    // A view that leaves mid-drag has its drag cancelled while it is still a child.
     if (mouseDownView == view)
-        mouseDownView = nullptr;
+        cancelMouseDownView();
     view->removed(this);
     children.erase(std::find(children.begin(), children.end(), view));
     if (withForget)
@@ -126,6 +127,9 @@ void CViewContainer::drawChildren(CDrawContext* context)
 
 CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const CButtonState& buttons)
 {
+    // A press while a child still tracks the mouse (a second button during a drag):
+    // that drag ends first, then the press is a click of its own.
+    cancelMouseDownView();
     CPoint local = where;
     local.offset(-size.left, -size.top);
     // Top-down: a transparent view that does not take the click passes it on to the
@@ -181,11 +185,19 @@ CMouseEventResult CViewContainer::onMouseMoved(CPoint& where, const CButtonState
 
 CMouseEventResult CViewContainer::onMouseCancel()
 {
+    return cancelMouseDownView();
+}
+
+CMouseEventResult CViewContainer::cancelMouseDownView()
+{
     if (!mouseDownView)
         return kMouseEventNotHandled;
     CView* view = mouseDownView;
     mouseDownView = nullptr;
-    return view->onMouseCancel();
+    view->remember();
+    const CMouseEventResult result = view->onMouseCancel();
+    view->forget();
+    return result;
 }
 
 bool CViewContainer::takesMouseAt(CView* view, const CPoint& local, const CButtonState& buttons) const

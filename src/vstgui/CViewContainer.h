@@ -49,6 +49,9 @@ protected:
     CView* mouseDownView = nullptr;
     CColor backgroundColor = kTransparentCColor;
 
+    // Ends the drag of the child that tracks the mouse, if any (CView::onMouseCancel).
+    CMouseEventResult cancelMouseDownView();
+
 private:
     // Whether a child may take a mouse event at `local` (container coordinates): it is
     // still a child (an earlier handler may have removed it), visible, takes the mouse

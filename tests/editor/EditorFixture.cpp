@@ -53,9 +53,14 @@ std::string EditorTest::dump() const
 {
     if (probe == nullptr)
         return {};
-    const int32 length = probe->dumpTree(nullptr, 0);
+    return dumpOf(*probe);
+}
+
+std::string EditorTest::dumpOf(Keltor::IEditorProbe& viewProbe)
+{
+    const int32 length = viewProbe.dumpTree(nullptr, 0);
     std::vector<char> buffer(static_cast<size_t>(length) + 1);
-    probe->dumpTree(buffer.data(), length + 1);
+    viewProbe.dumpTree(buffer.data(), length + 1);
     return std::string(buffer.data());
 }
 

@@ -59,6 +59,9 @@ protected:
 
     ViewTree tree() const;
     std::string dump() const;
+    // The dump and the view tree of any open view, through its probe.
+    static std::string dumpOf(Keltor::IEditorProbe& viewProbe);
+    static ViewTree treeOf(Keltor::IEditorProbe& viewProbe) { return ViewTree::parse(dumpOf(viewProbe)); }
     Steinberg::int32 click(double x, double y, Steinberg::int32 buttons = kLeftButton);
     // Pops the settings menu up with a right click on the bare panel.
     void openSettingsMenu();
