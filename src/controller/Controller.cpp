@@ -73,8 +73,10 @@ tresult PLUGIN_API Controller::setParamNormalized(ParamID id, ParamValue value)
         loadFactoryPreset(keltor::programIndexFromNormalized(value));
     else
         moveEditorControl(id, value);
-    if (id == keltor::kFactoryPresetParamId && editor != nullptr)
-        editor->updateFactoryPresetCheck();
+    if (id == keltor::kFactoryPresetParamId) {
+        for (const LiveEditor& live : editors)
+            live.editor->updateFactoryPresetCheck();
+    }
     return kResultOk;
 }
 
