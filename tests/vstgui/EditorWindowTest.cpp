@@ -190,6 +190,21 @@ TEST(EditorWindow, TakesOnlyWindowsThatAnnounceXEmbedAsTheyAre)
     }
 }
 
+TEST(EditorWindow, TheWindowModeOfTheEditorHostFailsOnARefusedWindow)
+{
+    XvfbServer server;
+    if (!server.running())
+        GTEST_SKIP() << "no X server for this test: " << server.failure();
+    XInspector x(server.display());
+    ASSERT_TRUE(x.connected());
+    ChildWindowView view(x, std::nullopt, true);
+    std::ostringstream err;
+    EXPECT_FALSE(keltor::host::runEditorWindow(view, err, 100));
+    EXPECT_NE(err.str().find("XGetWindowProperty for _XEMBED_INFO failed"), std::string::npos) << err.str();
+    EXPECT_EQ(view.removals, 1);
+    EXPECT_EQ(view.frame, nullptr);
+}
+
 TEST(EditorWindow, ResizesItsWindowAsTheViewAsksAndKeepsItAtWhatTheViewReports)
 {
     XvfbServer server;
