@@ -241,15 +241,22 @@ void Controller::dropProcessorLinks()
     processorIdle = nullptr;
 }
 
+IPtr<IMessage> Controller::makeMessage(FIDString id, IAttributeList*& attributes)
+{
+    attributes = nullptr;
+    IPtr<IMessage> message = owned(allocateMessage());
+    if (!message || (attributes = message->getAttributes()) == nullptr)
+        return nullptr;
+    message->setMessageID(id);
+    return message;
+}
+
 void Controller::sendAddress()
 {
-    IPtr<IMessage> message = owned(allocateMessage());
+    IAttributeList* attributes = nullptr;
+    IPtr<IMessage> message = makeMessage(keltor::kAddressMessageId, attributes);
     if (!message)
         return;
-    IAttributeList* attributes = message->getAttributes();
-    if (attributes == nullptr)
-        return;
-    message->setMessageID(keltor::kAddressMessageId);
     attributes->setInt(keltor::kControllerAttribute, keltor::ControllerRegistry::identityOf(this));
     attributes->setInt(keltor::kControllerSerialAttribute, keltor::ControllerRegistry::serialOf(this));
     sendMessage(message);
@@ -257,13 +264,10 @@ void Controller::sendAddress()
 
 void Controller::sendSetting(ParamID id, ParamValue value)
 {
-    IPtr<IMessage> message = owned(allocateMessage());
+    IAttributeList* attributes = nullptr;
+    IPtr<IMessage> message = makeMessage(keltor::kSettingMessageId, attributes);
     if (!message)
         return;
-    IAttributeList* attributes = message->getAttributes();
-    if (attributes == nullptr)
-        return;
-    message->setMessageID(keltor::kSettingMessageId);
     attributes->setInt(keltor::kSettingIdAttribute, static_cast<int64>(id));
     attributes->setFloat(keltor::kSettingValueAttribute, value);
     sendMessage(message);

@@ -96,6 +96,9 @@ private:
     void registerCommonParameters();
     void registerFactoryPresetList();
     void applyComponentStateValue(int32 id, double plain);
+    // A new message with this id and its attribute list, or null (attributes null too)
+    // when the host gives neither.
+    IPtr<IMessage> makeMessage(FIDString id, IAttributeList*& attributes);
     void sendAddress();
     void sendClear();
     // Tells the linked processor a value given here for a setting that moves the
