@@ -11,6 +11,7 @@
 
 #include "pluginterfaces/vst/ivstmessage.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -164,10 +165,26 @@ void Controller::loadFactoryPreset(int32 index)
         const double plain = keltor::sanitizePlainValue(keltor::ParameterTable[column], preset[column]);
         const ParamValue normalized = plainParamToNormalized(tag, plain);
         setParamNormalized(tag, normalized);
-        beginEdit(tag);
+        const bool inGesture = std::find(openGestures.begin(), openGestures.end(), tag) != openGestures.end();
+        if (!inGesture)
+            beginEdit(tag);
         performEdit(tag, normalized);
-        endEdit(tag);
+        if (!inGesture)
+            endEdit(tag);
     }
+}
+
+tresult Controller::beginEdit(ParamID id)
+{
+    openGestures.push_back(id);
+    return EditControllerEx1::beginEdit(id);
+}
+
+tresult Controller::endEdit(ParamID id)
+{
+    if (const auto open = std::find(openGestures.begin(), openGestures.end(), id); open != openGestures.end())
+        openGestures.erase(open);
+    return EditControllerEx1::endEdit(id);
 }
 
 tresult PLUGIN_API Controller::getParameterInfo(int32 paramIndex, ParameterInfo& info)

@@ -49,6 +49,12 @@ public:
     // each to the host as one begin/perform/end edit; other indices do nothing.
     void loadFactoryPreset(int32 index);
 
+    // Gestures reported to the host, counted per id: a preset load that meets an open
+    // gesture (the player holding a knob) sends that id's value inside it, without a
+    // nested begin/end.
+    tresult beginEdit(ParamID id) SMTG_OVERRIDE;
+    tresult endEdit(ParamID id) SMTG_OVERRIDE;
+
     //--- Link with the processor (main thread)
     // The processor's flag words, or null until the processor has linked.
     const keltor::FlagWord* getBusFlags() const { return busFlags; }
@@ -120,6 +126,8 @@ private:
         EditorView* view;
     };
     std::vector<LiveEditor> editors;
+    // One entry per gesture begun and not yet ended.
+    std::vector<ParamID> openGestures;
 };
 
 } // namespace Steinberg::Vst

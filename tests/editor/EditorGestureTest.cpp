@@ -212,6 +212,34 @@ TEST_F(EditorGestureTest, AnInterruptedDragEndsItsGestureWhereTheValueStands)
     }
 }
 
+// The host loads a factory preset while the player holds a knob: the preset's value of
+// that knob goes out inside the open gesture, every other id of the preset as a gesture
+// of its own, and nothing is nested.
+TEST_F(EditorGestureTest, AHostPresetLoadDuringADragSendsThatValueInsideTheOpenGesture)
+{
+    ASSERT_EQ(plugin->prepare({}), kResultOk);
+    openEditor();
+    const ViewRecord* knob = tree().find(static_cast<int32_t>(Treble), "CKnob");
+    ASSERT_NE(knob, nullptr);
+    const Grip grip = centreOf(*knob);
+    handler().clear();
+    startDrag(*probe, *knob, 0.0, -8.0, 2);
+    const double program = controller().plainParamToNormalized(kFactoryPresetParamId, 2.0);
+    setParam(kFactoryPresetParamId, program);
+    const double presetTreble = param(Treble);
+    const std::vector<HandlerCall> duringDrag = editsOf(handler().calls(), Treble);
+    ASSERT_FALSE(duringDrag.empty());
+    EXPECT_EQ(duringDrag.back().kind, Kind::PerformEdit);
+    EXPECT_EQ(duringDrag.back().value, presetTreble);
+    probe->mouseMoved(grip.x, grip.y - 24.0, kLeftButton);
+    probe->mouseUp(grip.x, grip.y - 24.0, kLeftButton);
+
+    EXPECT_EQ(gestureFaults(handler().calls()), "");
+    expectOneGesture(handler().calls(), Treble);
+    expectOneGesture(handler().calls(), Bass);
+    closeEditor();
+}
+
 // A seeded random walk through the editor as a player and a host might drive it.
 class EditorWalk {
 public:
@@ -297,9 +325,13 @@ TEST_F(EditorGestureTest, ARandomWalkLeavesEveryGestureEndedAndEveryControlBrack
             const char16 characters[] = {0, u'3', u'.', u'-', u'a'};
             view->onKeyDown(characters[walk.pick(5)], codes[walk.pick(7)], static_cast<int16>(walk.pick(2)));
         } else if (action < 85) {
-            // Any parameter or setting but the program change (a preset load is its own gesture per id).
-            const auto id = static_cast<Vst::ParamID>(1 + walk.pick(CyclicClearCaches));
-            setParam(id, walk.uniform(0.0, 1.0));
+            // Any parameter or setting, now and then the program change (a preset load).
+            if (walk.pick(10) == 0) {
+                setParam(kFactoryPresetParamId, walk.uniform(0.0, 1.0));
+            } else {
+                const auto id = static_cast<Vst::ParamID>(1 + walk.pick(CyclicClearCaches));
+                setParam(id, walk.uniform(0.0, 1.0));
+            }
         } else if (action < 90) {
             probe->keyVirtual(kEscapeKey, 0);
             probe->keyVirtual(kEscapeKey, 0);
