@@ -219,7 +219,8 @@ TEST_F(EditorGestureTest, AHostPresetLoadDuringADragSendsThatValueInsideTheOpenG
 {
     ASSERT_EQ(plugin->prepare({}), kResultOk);
     openEditor();
-    const ViewRecord* knob = tree().find(static_cast<int32_t>(Treble), "CKnob");
+    const ViewTree views = tree();
+    const ViewRecord* knob = views.find(static_cast<int32_t>(Treble), "CKnob");
     ASSERT_NE(knob, nullptr);
     const Grip grip = centreOf(*knob);
     handler().clear();
