@@ -48,16 +48,6 @@ TEST_F(EditorTest, SettingsFromTheHostMoveNothingInTheOpenEditor)
     EXPECT_TRUE(plugFrame.resizeRequests().empty());
 }
 
-std::vector<HandlerCall> editsOf(const std::vector<HandlerCall>& calls, Vst::ParamID id)
-{
-    std::vector<HandlerCall> found;
-    for (const HandlerCall& call : calls) {
-        if (call.kind != HandlerCall::Kind::RestartComponent && call.id == id)
-            found.push_back(call);
-    }
-    return found;
-}
-
 void expectGesture(const std::vector<HandlerCall>& calls, Vst::ParamID id, double finalValue)
 {
     ASSERT_GE(calls.size(), 3u);

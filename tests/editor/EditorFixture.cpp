@@ -10,6 +10,16 @@ namespace keltor::test {
 
 using namespace Steinberg;
 
+std::vector<host::HandlerCall> editsOf(const std::vector<host::HandlerCall>& calls, Steinberg::Vst::ParamID id)
+{
+    std::vector<host::HandlerCall> found;
+    for (const host::HandlerCall& call : calls) {
+        if (call.kind != host::HandlerCall::Kind::RestartComponent && call.id == id)
+            found.push_back(call);
+    }
+    return found;
+}
+
 void EditorTest::SetUp()
 {
     // No display: the frame draws offscreen whatever the machine offers.

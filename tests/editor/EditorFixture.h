@@ -8,6 +8,7 @@
 #include "BundleProcessor.h"
 #include "TestPlugFrame.h"
 #include "ViewTree.h"
+#include "host/RecordingComponentHandler.h"
 #include "host/RunLoop.h"
 #include "sdk/EditorProbe.h"
 
@@ -41,6 +42,9 @@ struct RenderedImage {
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
     bool operator==(const RenderedImage&) const = default;
 };
+
+// The edits (begin, perform, end) of one id among the calls a component handler recorded.
+std::vector<host::HandlerCall> editsOf(const std::vector<host::HandlerCall>& calls, Steinberg::Vst::ParamID id);
 
 class EditorTest : public BundleProcessorTest {
 protected:

@@ -33,16 +33,6 @@ constexpr int32 kEscapeKey = 6;
 constexpr double kAboutCloseX = 712.0;
 constexpr double kAboutCloseY = 8.0;
 
-std::vector<HandlerCall> editsOf(const std::vector<HandlerCall>& calls, Vst::ParamID id)
-{
-    std::vector<HandlerCall> found;
-    for (const HandlerCall& call : calls) {
-        if (call.kind != Kind::RestartComponent && call.id == id)
-            found.push_back(call);
-    }
-    return found;
-}
-
 // Every id's begin and end edits, in the order the handler got them: each begin
 // closed by an end before the next begin of that id. "" when they are, else the
 // first faults found.

@@ -18,16 +18,6 @@ using namespace Steinberg;
 using host::HandlerCall;
 using Kind = HandlerCall::Kind;
 
-std::vector<HandlerCall> editsOf(const std::vector<HandlerCall>& calls, Vst::ParamID id)
-{
-    std::vector<HandlerCall> found;
-    for (const HandlerCall& call : calls) {
-        if (call.kind != Kind::RestartComponent && call.id == id)
-            found.push_back(call);
-    }
-    return found;
-}
-
 TEST_F(EditorTest, TypingIntoAValueBoxThroughTheHostsKeysCommitsTheValue)
 {
     ASSERT_EQ(plugin->prepare({}), kResultOk);
