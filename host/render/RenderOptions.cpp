@@ -140,6 +140,10 @@ std::optional<RenderOptions> parseRenderOptions(const std::vector<std::string>& 
             options.compensateLatency = false;
             continue;
         }
+        if (argument == "--set-up-while-active") {
+            options.setUpWhileActive = true;
+            continue;
+        }
         const size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
         const auto option = valueOptions().find(name);
@@ -185,6 +189,8 @@ const char* renderOptionsHelp()
            "      --tail SECONDS          silence appended so the tail rings out\n"
            "      --format float|pcm16|pcm24  output sample format (default float)\n"
            "      --no-latency-compensation  keep the plug-in's delay in the output\n"
+           "      --set-up-while-active   activate and start processing before the set-up,\n"
+           "                              as Qtractor does\n"
            "      --quiet                 no progress report\n";
 }
 

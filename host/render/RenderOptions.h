@@ -32,6 +32,8 @@ struct RenderOptions {
     WavSampleFormat format = WavSampleFormat::Float32;
     bool compensateLatency = true;
     bool quiet = false;
+    // Activation and processing on before the set-up, in a host's lax order.
+    bool setUpWhileActive = false;
 };
 
 // Parses everything after the command name; `positionalCount` arguments that

@@ -2,6 +2,7 @@
 
 #include "host/PluginInstance.h"
 #include "host/ProcessBlock.h"
+#include "host/ProcessingStart.h"
 #include "host/render/ParameterAssignment.h"
 
 #include "pluginterfaces/base/smartpointer.h"
@@ -188,6 +189,16 @@ bool renderBlocks(Session& session, const AudioBuffer& input, std::ostream& prog
     return true;
 }
 
+void stopProcessing(PluginInstance& instance, const ProcessingStart& start)
+{
+    if (start.processing) {
+        instance.processor()->setProcessing(false);
+    }
+    if (start.active) {
+        instance.component()->setActive(false);
+    }
+}
+
 } // namespace
 
 bool renderThroughPlugin(BundleModule& module, const AudioBuffer& input, RenderOptions& options,
@@ -201,34 +212,41 @@ bool renderThroughPlugin(BundleModule& module, const AudioBuffer& input, RenderO
         return false;
     }
     const int inputChannels = options.inputChannels.value_or(input.channels.size() == 1 ? 1 : 2);
-    Vst::SpeakerArrangement inputs[] = {inputChannels == 1 ? Vst::SpeakerArr::kMono : Vst::SpeakerArr::kStereo};
-    Vst::SpeakerArrangement outputs[] = {options.outputChannels == 1 ? Vst::SpeakerArr::kMono
-                                                                     : Vst::SpeakerArr::kStereo};
-    if (instance->processor()->setBusArrangements(inputs, 1, outputs, 1) != kResultTrue) {
-        error = "the plug-in refused the buses (" + std::to_string(inputChannels) + " in, "
-                + std::to_string(options.outputChannels) + " out)";
+    const Vst::ProcessSetup setup {Vst::kOffline, options.doublePrecision ? Vst::kSample64 : Vst::kSample32,
+                                   options.blocks.maximum(), static_cast<double>(input.sampleRate)};
+    const ProcessingStart start = startProcessing(
+        *instance->component(), *instance->processor(),
+        inputChannels == 1 ? Vst::SpeakerArr::kMono : Vst::SpeakerArr::kStereo,
+        options.outputChannels == 1 ? Vst::SpeakerArr::kMono : Vst::SpeakerArr::kStereo, setup,
+        options.setUpWhileActive ? SetUpOrder::WhileActive : SetUpOrder::BeforeActivation);
+    if (!start.succeeded()) {
+        switch (start.failed) {
+        case ProcessingStart::Step::Buses:
+            error = "the plug-in refused the buses (" + std::to_string(inputChannels) + " in, "
+                    + std::to_string(options.outputChannels) + " out)";
+            break;
+        case ProcessingStart::Step::SetUp:
+            error = "the plug-in refused to process " + std::string(options.doublePrecision ? "64" : "32")
+                    + "-bit samples at " + std::to_string(input.sampleRate) + " Hz";
+            break;
+        case ProcessingStart::Step::Activation:
+            error = "the plug-in could not be activated";
+            break;
+        case ProcessingStart::Step::Processing:
+        case ProcessingStart::Step::None:
+            error = "the plug-in could not start processing";
+            break;
+        }
+        stopProcessing(*instance, start);
         return false;
     }
-    Vst::ProcessSetup setup {Vst::kOffline, options.doublePrecision ? Vst::kSample64 : Vst::kSample32,
-                             options.blocks.maximum(), static_cast<double>(input.sampleRate)};
-    if (instance->processor()->setupProcessing(setup) != kResultOk) {
-        error = "the plug-in refused to process " + std::string(options.doublePrecision ? "64" : "32")
-                + "-bit samples at " + std::to_string(input.sampleRate) + " Hz";
-        return false;
-    }
-    if (instance->component()->setActive(true) != kResultOk) {
-        error = "the plug-in could not be activated";
-        return false;
-    }
-    instance->processor()->setProcessing(true);
 
     Session session {*instance, options, inputChannels, static_cast<double>(input.sampleRate)};
     result.inputChannels = inputChannels;
     const bool rendered = options.doublePrecision ? renderBlocks<double>(session, input, progress, result, error)
                                                   : renderBlocks<float>(session, input, progress, result, error);
 
-    instance->processor()->setProcessing(false);
-    instance->component()->setActive(false);
+    stopProcessing(*instance, start);
     if (rendered && !options.saveState.empty()) {
         return saveStateFile(*instance, options.saveState, error);
     }

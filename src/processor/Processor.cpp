@@ -182,9 +182,37 @@ uint32 PLUGIN_API Processor::getLatencySamples()
 
 tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
 {
-    if (active || setup.maxSamplesPerBlock > kMaximumBlockSize) {
+    if (setup.maxSamplesPerBlock > kMaximumBlockSize) {
         return kResultFalse;
     }
+    if (!active) {
+        const tresult result = applySetUp(setup);
+        reportPendingLatency();
+        return result;
+    }
+    // Some hosts set up an instance they have activated, having only stopped calling
+    // process (Qtractor, whenever it configures a plug-in's channels, session loads
+    // included). The set-up applies here as setActive(false), setupProcessing,
+    // setActive(true) and, while processing was on, setProcessing(true) would. This is
+    // the one time the main thread writes the engine while the processor is active:
+    // the host runs no process during a set-up. A sample size the base refuses changes
+    // nothing, so the instance plays on as it was.
+    if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) {
+        return kResultFalse;
+    }
+    const bool wasProcessing = processing;
+    deactivateEngine();
+    const tresult result = applySetUp(setup);
+    const tresult activated = activateEngine();
+    if (activated == kResultOk && wasProcessing) {
+        startProcessing();
+    }
+    reportPendingLatency();
+    return activated == kResultOk ? result : activated;
+}
+
+tresult Processor::applySetUp(ProcessSetup& setup)
+{
     const keltor::FlagWord oldStatus = statusFlags;
     statusFlags |= keltor::StatusFlagSampleRateSupported;
     if (AudioEffect::setupProcessing(setup) != kResultOk) {
@@ -216,52 +244,72 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
     if (latency.isAnnouncing()) {
         announceImpliedLatency();
     }
-    reportPendingLatency();
     return kResultOk;
 }
 
 tresult PLUGIN_API Processor::setActive(TBool state)
 {
     if (state) {
-        if (busFlagsKnown == 0) {
-            takeBusFlagsFromBuses();
+        const tresult activated = activateEngine();
+        if (activated != kResultOk) {
+            return activated;
         }
-        try {
-            withEngine([this](auto& engine) {
-                if (!engine.isSetUp()) {
-                    return;
-                }
-                clearAndReportLatency(engine);
-                if (processSetup.maxSamplesPerBlock >= 0) {
-                    engine.allocateBuffers(processSetup.maxSamplesPerBlock);
-                }
-                publish(engine);
-            });
-        } catch (const std::bad_alloc&) {
-            withEngine([](auto& engine) { engine.freeBuffers(); });
-            return kOutOfMemory;
-        }
-        active = true;
     } else {
-        // The audio thread has stopped: what it has not taken yet is applied here.
-        withEngine([this](auto& engine) {
-            handOver.take([&](const keltor::HandOverRequest& request) { applyHandOver(engine, request); });
-            engine.freeBuffers();
-            publish(engine);
-        });
-        active = false;
+        deactivateEngine();
+        processing = false;
     }
     reportPendingLatency();
     return AudioEffect::setActive(state);
+}
+
+tresult Processor::activateEngine()
+{
+    if (busFlagsKnown == 0) {
+        takeBusFlagsFromBuses();
+    }
+    try {
+        withEngine([this](auto& engine) {
+            if (!engine.isSetUp()) {
+                return;
+            }
+            clearAndReportLatency(engine);
+            if (processSetup.maxSamplesPerBlock >= 0) {
+                engine.allocateBuffers(processSetup.maxSamplesPerBlock);
+            }
+            publish(engine);
+        });
+    } catch (const std::bad_alloc&) {
+        withEngine([](auto& engine) { engine.freeBuffers(); });
+        return kOutOfMemory;
+    }
+    active = true;
+    return kResultOk;
+}
+
+void Processor::deactivateEngine()
+{
+    // The audio thread has stopped: what it has not taken yet is applied here.
+    withEngine([this](auto& engine) {
+        handOver.take([&](const keltor::HandOverRequest& request) { applyHandOver(engine, request); });
+        engine.freeBuffers();
+        publish(engine);
+    });
+    active = false;
 }
 
 tresult PLUGIN_API Processor::setProcessing(TBool state)
 {
     // Hosts may call this on their audio thread, where restartComponent must not be
     // called: a latency change waits for the timer or the next main-thread call.
-    if (!state) {
-        return kResultOk;
+    processing = state != 0;
+    if (state) {
+        startProcessing();
     }
+    return kResultOk;
+}
+
+void Processor::startProcessing()
+{
     controller.handFlagWords();
     if (busFlagsKnown == 0) {
         takeBusFlagsFromBuses();
@@ -272,7 +320,6 @@ tresult PLUGIN_API Processor::setProcessing(TBool state)
             publish(engine);
         }
     });
-    return kResultOk;
 }
 
 uint32 PLUGIN_API Processor::getTailSamples()

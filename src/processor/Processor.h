@@ -8,16 +8,18 @@
 // active the audio thread owns the engine: a state, a setting chosen in the editor
 // or a "Clear" that arrives on the main thread is handed over and applied at the
 // start of the next block (factory presets arrive as parameter changes of a block,
-// on the audio thread already). The main thread reads values and latency from
-// copies the owner publishes, and answers getState with the values it set until
-// the owner has published them. It alone calls restartComponent, for every change
-// of the latency the host reads: from a timer on the host's run loop where the
-// host offers one (through the host context, else through the controller's
-// component handler, looked for again at main-thread calls until one is found),
-// and at every main-thread call into the processor (onMainThreadIdle included). A
-// main-thread call that brings a setting the latency depends on (a state, a
-// setting, a value the controller was given) announces the latency it implies at
-// once, ahead of the engine (LatencyReport).
+// on the audio thread already). One exception: a set-up on an active instance
+// (some hosts make one after they stop calling process) applies directly, as
+// deactivation, set-up and reactivation would. The main thread reads values and
+// latency from copies the owner publishes, and answers getState with the values it
+// set until the owner has published them. It alone calls restartComponent, for
+// every change of the latency the host reads: from a timer on the host's run loop
+// where the host offers one (through the host context, else through the
+// controller's component handler, looked for again at main-thread calls until one
+// is found), and at every main-thread call into the processor (onMainThreadIdle
+// included). A main-thread call that brings a setting the latency depends on (a
+// state, a setting, a value the controller was given) announces the latency it
+// implies at once, ahead of the engine (LatencyReport).
 #pragma once
 
 #include "controller/ProcessorFlags.h"
@@ -127,7 +129,16 @@ private:
     template <typename T>
     bool blockFitsSetUp(const ProcessData& data) const noexcept;
 
-    // Main thread.
+    // Main thread. The set-up itself (rate, sample size, maximum block), applied to an
+    // instance that is inactive or made so for it.
+    tresult applySetUp(ProcessSetup& setup);
+    // What activation and deactivation do to the engine and the flags, without
+    // reporting the latency.
+    tresult activateEngine();
+    void deactivateEngine();
+    // What processing on does.
+    void startProcessing();
+
     // At every main-thread call: looks for the host's run loop while no timer runs,
     // withdraws an announcement the engine has caught up with, and reports a change
     // of the latency the host reads.
@@ -163,6 +174,8 @@ private:
     // The timer runs on the run loop the controller's component handler offers.
     bool latencyTimerOnHandler = false;
     std::atomic<bool> active {false};
+    // The host has turned processing on and not off (or deactivated) since.
+    bool processing = false;
     // The sample size whose engine has received every value so far.
     int32 engineSampleSize = kSample32;
     bool valuesChanged = false;

@@ -149,6 +149,25 @@ TEST_F(ControllerLinkTest, TheConnectedControllerGetsTheFlagWordsAtTheNextArrang
     EXPECT_EQ(*controller->getStatusFlags(), StatusFlagSampleRateSupported);
 }
 
+// Qtractor activates and turns processing on before it sets up: the status word the
+// editor's overlay reads still follows each set-up's rate.
+TEST_F(ControllerLinkTest, TheStatusWordFollowsSetUpsMadeWhileActive)
+{
+    connect();
+    handStateToController();
+    ASSERT_EQ(processor->setActive(true), kResultOk);
+    ASSERT_EQ(processor->setProcessing(true), kResultOk);
+    ASSERT_NE(controller->getStatusFlags(), nullptr);
+    ProcessSetup unsupported {kRealtime, kSample32, 512, 32000.0};
+    EXPECT_EQ(processor->setupProcessing(unsupported), kResultFalse);
+    EXPECT_EQ(*controller->getStatusFlags(), 0u);
+    ProcessSetup supported {kRealtime, kSample32, 512, 48000.0};
+    EXPECT_EQ(processor->setupProcessing(supported), kResultOk);
+    EXPECT_EQ(*controller->getStatusFlags(), StatusFlagSampleRateSupported);
+    processor->setProcessing(false);
+    processor->setActive(false);
+}
+
 TEST_F(ControllerLinkTest, ProcessingOnHandsTheFlagWordsToo)
 {
     connect();

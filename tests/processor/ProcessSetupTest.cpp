@@ -116,17 +116,12 @@ TEST_F(ProcessSetupTest, AnUnsupportedRateStopsProcessingUntilASupportedOne)
     plugin->component().setActive(false);
 }
 
-TEST_F(ProcessSetupTest, SetUpIsRefusedWhileActiveAndForBlocksTooLargeToPrepare)
+TEST_F(ProcessSetupTest, SetUpIsRefusedForBlocksTooLargeToPrepare)
 {
-    ProcessSetup setUp {kRealtime, kSample32, 512, 48000.0};
-    ASSERT_EQ(plugin->processor().setupProcessing(setUp), kResultOk);
-    ASSERT_EQ(plugin->component().setActive(true), kResultOk);
-    ProcessSetup other {kRealtime, kSample64, 512, 96000.0};
-    EXPECT_EQ(plugin->processor().setupProcessing(other), kResultFalse);
-    ASSERT_EQ(plugin->component().setActive(false), kResultOk);
-
     ProcessSetup huge {kRealtime, kSample32, 1 << 28, 48000.0};
     EXPECT_EQ(plugin->processor().setupProcessing(huge), kResultFalse);
+    ProcessSetup largest {kRealtime, kSample32, 1 << 20, 48000.0};
+    EXPECT_EQ(plugin->processor().setupProcessing(largest), kResultOk);
 }
 
 // The RMS of the left output over the last 0.3 s of 1 s of the tone, in the given sample size,

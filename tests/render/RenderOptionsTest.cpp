@@ -14,7 +14,7 @@ TEST(RenderOptions, ReadsEveryOption)
         {"--rate", "96000", "bundle", "--block=441", "in.wav", "--precision", "64", "--input", "mono", "--output=mono",
          "--param", "Ch.Mode=Jump", "--param-normalized", "7=0.25", "--preset", "4", "--load-state", "a.bin",
          "--save-state", "b.bin", "--tail", "1.5", "--format", "pcm24", "--no-latency-compensation", "--quiet",
-         "out.wav"},
+         "--set-up-while-active", "out.wav"},
         3, error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->positional, (std::vector<std::string> {"bundle", "in.wav", "out.wav"}));
@@ -36,6 +36,7 @@ TEST(RenderOptions, ReadsEveryOption)
     EXPECT_EQ(options->format, WavSampleFormat::Pcm24);
     EXPECT_FALSE(options->compensateLatency);
     EXPECT_TRUE(options->quiet);
+    EXPECT_TRUE(options->setUpWhileActive);
 }
 
 TEST(RenderOptions, DefaultsFollowTheFile)
@@ -49,6 +50,7 @@ TEST(RenderOptions, DefaultsFollowTheFile)
     EXPECT_FALSE(options->inputChannels);
     EXPECT_EQ(options->outputChannels, 2);
     EXPECT_TRUE(options->compensateLatency);
+    EXPECT_FALSE(options->setUpWhileActive);
 }
 
 struct BadCommandLine {

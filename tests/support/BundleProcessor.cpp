@@ -68,25 +68,12 @@ BundleProcessor::~BundleProcessor()
 
 tresult BundleProcessor::prepare(const ProcessingSetUp& setUp)
 {
-    SpeakerArrangement inputs[] = {setUp.input};
-    SpeakerArrangement outputs[] = {setUp.output};
-    const tresult arranged = processor().setBusArrangements(inputs, 1, outputs, 1);
-    if (arranged != kResultTrue) {
-        return arranged;
-    }
-    Vst::ProcessSetup processSetup {Vst::kRealtime, setUp.sampleSize, setUp.maxBlock, setUp.sampleRate};
-    const tresult setUpResult = processor().setupProcessing(processSetup);
-    if (setUpResult != kResultOk) {
-        return setUpResult;
-    }
-    const tresult activated = component().setActive(true);
-    if (activated != kResultOk) {
-        return activated;
-    }
-    active = true;
-    const tresult started = processor().setProcessing(true);
-    processing = started == kResultOk;
-    return started;
+    const Vst::ProcessSetup processSetup {Vst::kRealtime, setUp.sampleSize, setUp.maxBlock, setUp.sampleRate};
+    const host::ProcessingStart start =
+        host::startProcessing(component(), processor(), setUp.input, setUp.output, processSetup, setUp.order);
+    active = active || start.active;
+    processing = processing || start.processing;
+    return start.result;
 }
 
 void BundleProcessor::stop()

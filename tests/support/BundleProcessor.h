@@ -7,6 +7,7 @@
 #include "host/BundleModule.h"
 #include "host/PluginInstance.h"
 #include "host/ProcessBlock.h"
+#include "host/ProcessingStart.h"
 #include "params/ParameterIds.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -37,6 +38,7 @@ struct ProcessingSetUp {
     int32 sampleSize = Steinberg::Vst::kSample32;
     SpeakerArrangement input = Steinberg::Vst::SpeakerArr::kStereo;
     SpeakerArrangement output = Steinberg::Vst::SpeakerArr::kStereo;
+    host::SetUpOrder order = host::SetUpOrder::BeforeActivation;
 };
 
 // The component state's items from its bytes and back (little-endian doubles).
@@ -55,7 +57,7 @@ public:
     Steinberg::Vst::IAudioProcessor& processor() const { return *instance->processor(); }
     host::PluginInstance& plugin() const { return *instance; }
 
-    // Bus arrangements, set-up, activation and processing on, in a DAW's order;
+    // Bus arrangements, set-up, activation and processing on, in the set-up's order;
     // the first failing step's result (kResultOk when all succeed).
     tresult prepare(const ProcessingSetUp& setUp);
     // Processing off and deactivation, when prepared.
