@@ -194,6 +194,35 @@ TEST_F(RenderCommandTest, SettingsReachTheStateAndAStateReplaysThem)
     EXPECT_LE(largestDifference(a, b), 1e-3 * LevelSummary::of(a).peak);
 }
 
+// Qtractor loads a session as state, activation, processing on, then the set-up: the
+// plug-in plays such a session sample for sample as in the usual order.
+TEST_F(RenderCommandTest, ASessionSetUpWhileActiveSoundsAsInTheUsualOrder)
+{
+    const std::string input = writeInput("in.wav", 48000, 1.0);
+    // Up Sampling "88.2/96kHz", Ch.Mode "Ch.1 High", TREBLE 8, SRC Phase "Linear Phase".
+    const std::string session = file("session.bin");
+    const CommandResult saved = render(input, file("first.wav"),
+                                       "--param-normalized 4=0.3333333333333333 --param-normalized 12=0 --param 17=8"
+                                       " --param-normalized 85=1 --save-state '" + session + "'");
+    ASSERT_EQ(saved.exitCode, 0) << saved.output;
+    const std::string options = "--tail 0.5 --load-state '" + session + "'";
+    for (const std::string blocks : {" --block 256", " --block random:700"}) {
+        SCOPED_TRACE(blocks);
+        const CommandResult usual = render(input, file("usual.wav"), options + blocks);
+        ASSERT_EQ(usual.exitCode, 0) << usual.output;
+        const CommandResult lax =
+            render(input, file("lax.wav"), "--set-up-while-active " + options + blocks);
+        ASSERT_EQ(lax.exitCode, 0) << lax.output;
+        const AudioBuffer expected = read(file("usual.wav"));
+        ASSERT_GT(LevelSummary::of(expected).peak, 0.0);
+        EXPECT_EQ(largestDifference(expected, read(file("lax.wav"))), 0.0);
+    }
+    // What the plug-in refuses, it refuses in this order too, and the host says so.
+    const CommandResult odd = render(writeInput("odd.wav", 32000, 0.1), file("o.wav"), "--set-up-while-active");
+    EXPECT_EQ(odd.exitCode, 1) << odd.output;
+    EXPECT_NE(odd.output.find("refused to process 32-bit samples at 32000 Hz"), std::string::npos) << odd.output;
+}
+
 TEST_F(RenderCommandTest, RefusesWhatItCannotDoAndSaysWhy)
 {
     const std::string input = writeInput("in.wav", 48000, 0.1);
