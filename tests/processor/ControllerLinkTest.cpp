@@ -112,6 +112,18 @@ protected:
         ASSERT_EQ(processor->getLatencySamples(), 32u);
     }
 
+    // A set-up at an unsupported rate clears the status word the controller was handed,
+    // a supported one sets it again.
+    void expectStatusWordFollowsTheRate()
+    {
+        ProcessSetup unsupported {kRealtime, kSample32, 512, 32000.0};
+        EXPECT_EQ(processor->setupProcessing(unsupported), kResultFalse);
+        EXPECT_EQ(*controller->getStatusFlags(), 0u);
+        ProcessSetup supported {kRealtime, kSample64, 512, 96000.0};
+        EXPECT_EQ(processor->setupProcessing(supported), kResultOk);
+        EXPECT_EQ(*controller->getStatusFlags(), StatusFlagSampleRateSupported);
+    }
+
     size_t latencyRestarts() const
     {
         size_t count = 0;
@@ -141,12 +153,7 @@ TEST_F(ControllerLinkTest, TheConnectedControllerGetsTheFlagWordsAtTheNextArrang
     // The words follow the processor.
     ASSERT_EQ(arrange(SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
     EXPECT_EQ(*controller->getBusFlags(), BusFlagStereoInput | BusFlagStereoOutput);
-    ProcessSetup unsupported {kRealtime, kSample32, 512, 32000.0};
-    EXPECT_EQ(processor->setupProcessing(unsupported), kResultFalse);
-    EXPECT_EQ(*controller->getStatusFlags(), 0u);
-    ProcessSetup supported {kRealtime, kSample64, 512, 96000.0};
-    EXPECT_EQ(processor->setupProcessing(supported), kResultOk);
-    EXPECT_EQ(*controller->getStatusFlags(), StatusFlagSampleRateSupported);
+    expectStatusWordFollowsTheRate();
 }
 
 // Qtractor activates and turns processing on before it sets up: the status word the
@@ -158,12 +165,7 @@ TEST_F(ControllerLinkTest, TheStatusWordFollowsSetUpsMadeWhileActive)
     ASSERT_EQ(processor->setActive(true), kResultOk);
     ASSERT_EQ(processor->setProcessing(true), kResultOk);
     ASSERT_NE(controller->getStatusFlags(), nullptr);
-    ProcessSetup unsupported {kRealtime, kSample32, 512, 32000.0};
-    EXPECT_EQ(processor->setupProcessing(unsupported), kResultFalse);
-    EXPECT_EQ(*controller->getStatusFlags(), 0u);
-    ProcessSetup supported {kRealtime, kSample32, 512, 48000.0};
-    EXPECT_EQ(processor->setupProcessing(supported), kResultOk);
-    EXPECT_EQ(*controller->getStatusFlags(), StatusFlagSampleRateSupported);
+    expectStatusWordFollowsTheRate();
     processor->setProcessing(false);
     processor->setActive(false);
 }

@@ -29,15 +29,12 @@ std::vector<uint8_t> sessionState()
     return encodeState(items);
 }
 
-struct Format {
-    double rate = 48000.0;
-    int32 block = 256;
-    int32 sampleSize = kSample32;
-};
+// Blocks of 256 unless a test says otherwise.
+constexpr ProcessingSetUp kSessionFormat {48000.0, 256};
 
-ProcessSetup processSetup(const Format& format)
+ProcessSetup processSetup(const ProcessingSetUp& format)
 {
-    return {kRealtime, format.sampleSize, format.block, format.rate};
+    return {kRealtime, format.sampleSize, format.maxBlock, format.sampleRate};
 }
 
 // One instance playing the stereo tone in blocks of the format's maximum size,
@@ -46,9 +43,9 @@ class Player {
 public:
     explicit Player(BundleProcessor& plugin) : plugin(plugin) {}
 
-    void play(const Format& format, double seconds)
+    void play(const ProcessingSetUp& format, double seconds)
     {
-        const int blocks = static_cast<int>(std::ceil(seconds * format.rate / format.block));
+        const int blocks = static_cast<int>(std::ceil(seconds * format.sampleRate / format.maxBlock));
         if (format.sampleSize == kSample64) {
             playBlocks<double>(format, blocks);
         } else {
@@ -78,18 +75,18 @@ public:
 
 private:
     template <typename T>
-    void playBlocks(const Format& format, int blocks)
+    void playBlocks(const ProcessingSetUp& format, int blocks)
     {
-        host::ProcessBlock<T> block(2, 2, format.block, format.rate);
+        host::ProcessBlock<T> block(2, 2, format.maxBlock, format.sampleRate);
         for (int index = 0; index < blocks; ++index) {
-            fillTone(block.input(0), format.block, position);
-            fillTone(block.input(1), format.block, position, 0.25);
-            ASSERT_EQ(processBlock(plugin.processor(), block, format.block), kResultOk);
-            for (int32 i = 0; i < format.block; ++i) {
+            fillTone(block.input(0), format.maxBlock, position);
+            fillTone(block.input(1), format.maxBlock, position, 0.25);
+            ASSERT_EQ(processBlock(plugin.processor(), block, format.maxBlock), kResultOk);
+            for (int32 i = 0; i < format.maxBlock; ++i) {
                 samples.push_back(block.output(0)[i]);
                 samples.push_back(block.output(1)[i]);
             }
-            position += format.block;
+            position += format.maxBlock;
         }
     }
 
@@ -114,7 +111,7 @@ private:
 }
 
 // Deactivation, set-up and reactivation, in the order the VST 3 documentation gives.
-tresult setUpInactive(BundleProcessor& plugin, const Format& format)
+tresult setUpInactive(BundleProcessor& plugin, const ProcessingSetUp& format)
 {
     ProcessSetup setup = processSetup(format);
     plugin.processor().setProcessing(false);
@@ -126,13 +123,13 @@ tresult setUpInactive(BundleProcessor& plugin, const Format& format)
 }
 
 struct SessionLoadCase {
-    Format format;
+    ProcessingSetUp format;
     uint32 latency; // Up Sampling "88.2/96kHz" in linear phase, at the format's rate
 };
 
 void PrintTo(const SessionLoadCase& c, std::ostream* out)
 {
-    *out << c.format.rate << " Hz, blocks of " << c.format.block;
+    *out << c.format.sampleRate << " Hz, blocks of " << c.format.maxBlock;
 }
 
 class SessionLoadOrderTest : public BundleProcessorTest, public ::testing::WithParamInterface<SessionLoadCase> {};
@@ -142,8 +139,8 @@ TEST_P(SessionLoadOrderTest, PlaysBitForBitAsTheUsualOrderWithItsLatencyAndValue
     const SessionLoadCase& c = GetParam();
     const std::vector<uint8_t> state = sessionState();
     ProcessingSetUp setUp;
-    setUp.sampleRate = c.format.rate;
-    setUp.maxBlock = c.format.block;
+    setUp.sampleRate = c.format.sampleRate;
+    setUp.maxBlock = c.format.maxBlock;
 
     ASSERT_EQ(plugin->loadState(state), kResultOk);
     ASSERT_EQ(plugin->prepare(setUp), kResultOk);
@@ -175,9 +172,9 @@ using SetUpWhileActiveTest = BundleProcessorTest;
 TEST_F(SetUpWhileActiveTest, AStateSetAfterActivationBeforeTheSetUpIsKept)
 {
     const std::vector<uint8_t> state = sessionState();
-    const Format format;
+    const ProcessingSetUp format = kSessionFormat;
     ASSERT_EQ(plugin->loadState(state), kResultOk);
-    ASSERT_EQ(plugin->prepare({}), kResultOk);
+    ASSERT_EQ(plugin->prepare(format), kResultOk);
 
     BundleProcessor lax(*module);
     SpeakerArrangement buses[] = {SpeakerArr::kStereo};
@@ -201,8 +198,8 @@ TEST_F(SetUpWhileActiveTest, AStateSetAfterActivationBeforeTheSetUpIsKept)
 
 struct ReconfigureCase {
     const char* name;
-    Format from;
-    Format to;
+    ProcessingSetUp from;
+    ProcessingSetUp to;
     uint32 latency; // after the set-up
 };
 
@@ -220,14 +217,10 @@ TEST_P(ReconfigureWhileActiveTest, ActsAsDeactivationSetUpAndReactivation)
 {
     const ReconfigureCase& c = GetParam();
     const std::vector<uint8_t> state = sessionState();
-    ProcessingSetUp setUp;
-    setUp.sampleRate = c.from.rate;
-    setUp.maxBlock = c.from.block;
-    setUp.sampleSize = c.from.sampleSize;
     BundleProcessor lax(*module);
     for (BundleProcessor* instance : {plugin.get(), &lax}) {
         ASSERT_EQ(instance->loadState(state), kResultOk);
-        ASSERT_EQ(instance->prepare(setUp), kResultOk);
+        ASSERT_EQ(instance->prepare(c.from), kResultOk);
     }
     Player strict(*plugin);
     Player qtractor(lax);
@@ -244,7 +237,7 @@ TEST_P(ReconfigureWhileActiveTest, ActsAsDeactivationSetUpAndReactivation)
     EXPECT_EQ(plugin->processor().getLatencySamples(), c.latency);
     EXPECT_EQ(lax.processor().getLatencySamples(), c.latency);
     EXPECT_EQ(qtractor.latencyRestarts() - laxRestarts, strict.latencyRestarts() - strictRestarts);
-    if (c.to.rate != c.from.rate) {
+    if (c.to.sampleRate != c.from.sampleRate) {
         EXPECT_GE(qtractor.latencyRestarts() - laxRestarts, 1u);
     }
     strict.play(c.to, 0.5);
@@ -268,11 +261,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetUpWhileActiveTest, RefusedSetUpsChangeNothingOrSilenceAsWhenInactive)
 {
     const std::vector<uint8_t> state = sessionState();
-    const Format format;
+    const ProcessingSetUp format = kSessionFormat;
     BundleProcessor lax(*module);
     for (BundleProcessor* instance : {plugin.get(), &lax}) {
         ASSERT_EQ(instance->loadState(state), kResultOk);
-        ASSERT_EQ(instance->prepare({}), kResultOk);
+        ASSERT_EQ(instance->prepare(format), kResultOk);
     }
     Player untouched(*plugin);
     Player refused(lax);
