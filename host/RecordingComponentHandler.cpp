@@ -57,6 +57,15 @@ tresult PLUGIN_API RecordingComponentHandler::restartComponent(int32 flags)
     return kResultOk;
 }
 
+size_t RecordingComponentHandler::restartsWith(int32 flags) const
+{
+    size_t count = 0;
+    for (const HandlerCall& call : recorded) {
+        count += call.kind == HandlerCall::Kind::RestartComponent && (call.flags & flags) != 0;
+    }
+    return count;
+}
+
 bool RecordingComponentHandler::isAutomatable(Vst::ParamID id) const
 {
     if (editsFrom == nullptr)

@@ -32,6 +32,8 @@ public:
     virtual ~RecordingComponentHandler();
 
     const std::vector<HandlerCall>& calls() const { return recorded; }
+    // How many restartComponent calls so far carried any of `flags`.
+    size_t restartsWith(Steinberg::int32 flags) const;
     void clear() { recorded.clear(); }
 
     // The run loop handed out from now on (null: none, the default). Its owner

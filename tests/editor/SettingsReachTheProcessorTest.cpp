@@ -65,13 +65,7 @@ protected:
         }
     }
 
-    size_t latencyRestarts() const
-    {
-        const std::vector<HandlerCall>& calls = handler().calls();
-        return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [](const HandlerCall& call) {
-            return call.kind == HandlerCall::Kind::RestartComponent && (call.flags & Vst::kLatencyChanged) != 0;
-        }));
-    }
+    size_t latencyRestarts() const { return handler().restartsWith(Vst::kLatencyChanged); }
 
     host::ProcessBlock<float> block {2, 2, 512, 48000.0};
     int64_t position = 0;

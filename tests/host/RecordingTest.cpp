@@ -91,6 +91,11 @@ TEST(RecordingComponentHandler, RecordsCallsInOrder)
         {Kind::RestartComponent, 0, 0.0, Vst::kLatencyChanged},
     };
     EXPECT_EQ(handler->calls(), expected);
+    asInterface->restartComponent(Vst::kParamValuesChanged | Vst::kLatencyChanged);
+    asInterface->restartComponent(Vst::kParamValuesChanged);
+    EXPECT_EQ(handler->restartsWith(Vst::kLatencyChanged), 2u);
+    EXPECT_EQ(handler->restartsWith(Vst::kParamValuesChanged), 2u);
+    EXPECT_EQ(handler->restartsWith(Vst::kIoChanged), 0u);
     handler->clear();
     EXPECT_TRUE(handler->calls().empty());
 }

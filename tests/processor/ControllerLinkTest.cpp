@@ -124,14 +124,7 @@ protected:
         EXPECT_EQ(*controller->getStatusFlags(), StatusFlagSampleRateSupported);
     }
 
-    size_t latencyRestarts() const
-    {
-        size_t count = 0;
-        for (const host::HandlerCall& call : handler->calls()) {
-            count += call.kind == host::HandlerCall::Kind::RestartComponent && (call.flags & kLatencyChanged) != 0;
-        }
-        return count;
-    }
+    size_t latencyRestarts() const { return handler->restartsWith(kLatencyChanged); }
 
     host::HostContext host;
     IPtr<host::RecordingComponentHandler> handler = owned(new host::RecordingComponentHandler);

@@ -61,16 +61,7 @@ protected:
         BundleProcessorTest::TearDown();
     }
 
-    size_t latencyRestarts() const
-    {
-        size_t count = 0;
-        for (const host::HandlerCall& call : plugin->plugin().handler().calls()) {
-            if (call.kind == host::HandlerCall::Kind::RestartComponent && (call.flags & kLatencyChanged) != 0) {
-                ++count;
-            }
-        }
-        return count;
-    }
+    size_t latencyRestarts() const { return plugin->plugin().handler().restartsWith(kLatencyChanged); }
 
     // One block; with `tone` a test tone, else silence (under which a change of
     // Up Sampling or SRC Phase applies in that very block).

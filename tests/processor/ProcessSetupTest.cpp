@@ -220,16 +220,7 @@ protected:
         BundleProcessorTest::TearDown();
     }
 
-    size_t latencyRestarts()
-    {
-        size_t count = 0;
-        for (const host::HandlerCall& call : plugin->plugin().handler().calls()) {
-            if (call.kind == host::HandlerCall::Kind::RestartComponent && (call.flags & kLatencyChanged) != 0) {
-                ++count;
-            }
-        }
-        return count;
-    }
+    size_t latencyRestarts() { return plugin->plugin().handler().restartsWith(kLatencyChanged); }
 
     // Loads the settings into the inactive processor, sets it up at the row's rate
     // and returns the latency it reports.

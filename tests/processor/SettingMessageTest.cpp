@@ -18,14 +18,7 @@ using namespace Steinberg::Vst;
 
 class SettingMessageTest : public BundleProcessorTest {
 protected:
-    size_t latencyRestarts() const
-    {
-        size_t count = 0;
-        for (const host::HandlerCall& call : plugin->plugin().handler().calls()) {
-            count += call.kind == host::HandlerCall::Kind::RestartComponent && (call.flags & kLatencyChanged) != 0;
-        }
-        return count;
-    }
+    size_t latencyRestarts() const { return plugin->plugin().handler().restartsWith(kLatencyChanged); }
 
     void process(int blocks)
     {
