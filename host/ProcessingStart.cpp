@@ -46,4 +46,16 @@ ProcessingStart startProcessing(Vst::IComponent& component, Vst::IAudioProcessor
     return start;
 }
 
+void stopProcessing(Vst::IComponent& component, Vst::IAudioProcessor& processor, ProcessingStart& start)
+{
+    if (start.processing) {
+        processor.setProcessing(false);
+        start.processing = false;
+    }
+    if (start.active) {
+        component.setActive(false);
+        start.active = false;
+    }
+}
+
 } // namespace keltor::host

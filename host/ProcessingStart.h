@@ -35,4 +35,8 @@ ProcessingStart startProcessing(Steinberg::Vst::IComponent& component, Steinberg
                                 Steinberg::Vst::SpeakerArrangement input, Steinberg::Vst::SpeakerArrangement output,
                                 Steinberg::Vst::ProcessSetup setup, SetUpOrder order);
 
+// Turns off what `start` turned on (processing, then activation) and marks it off.
+void stopProcessing(Steinberg::Vst::IComponent& component, Steinberg::Vst::IAudioProcessor& processor,
+                    ProcessingStart& start);
+
 } // namespace keltor::host

@@ -189,16 +189,6 @@ bool renderBlocks(Session& session, const AudioBuffer& input, std::ostream& prog
     return true;
 }
 
-void stopProcessing(PluginInstance& instance, const ProcessingStart& start)
-{
-    if (start.processing) {
-        instance.processor()->setProcessing(false);
-    }
-    if (start.active) {
-        instance.component()->setActive(false);
-    }
-}
-
 } // namespace
 
 bool renderThroughPlugin(BundleModule& module, const AudioBuffer& input, RenderOptions& options,
@@ -214,7 +204,7 @@ bool renderThroughPlugin(BundleModule& module, const AudioBuffer& input, RenderO
     const int inputChannels = options.inputChannels.value_or(input.channels.size() == 1 ? 1 : 2);
     const Vst::ProcessSetup setup {Vst::kOffline, options.doublePrecision ? Vst::kSample64 : Vst::kSample32,
                                    options.blocks.maximum(), static_cast<double>(input.sampleRate)};
-    const ProcessingStart start = startProcessing(
+    ProcessingStart start = startProcessing(
         *instance->component(), *instance->processor(),
         inputChannels == 1 ? Vst::SpeakerArr::kMono : Vst::SpeakerArr::kStereo,
         options.outputChannels == 1 ? Vst::SpeakerArr::kMono : Vst::SpeakerArr::kStereo, setup,
@@ -237,7 +227,7 @@ bool renderThroughPlugin(BundleModule& module, const AudioBuffer& input, RenderO
             error = "the plug-in could not start processing";
             break;
         }
-        stopProcessing(*instance, start);
+        stopProcessing(*instance->component(), *instance->processor(), start);
         return false;
     }
 
@@ -246,7 +236,7 @@ bool renderThroughPlugin(BundleModule& module, const AudioBuffer& input, RenderO
     const bool rendered = options.doublePrecision ? renderBlocks<double>(session, input, progress, result, error)
                                                   : renderBlocks<float>(session, input, progress, result, error);
 
-    stopProcessing(*instance, start);
+    stopProcessing(*instance->component(), *instance->processor(), start);
     if (rendered && !options.saveState.empty()) {
         return saveStateFile(*instance, options.saveState, error);
     }

@@ -71,21 +71,14 @@ tresult BundleProcessor::prepare(const ProcessingSetUp& setUp)
     const Vst::ProcessSetup processSetup {Vst::kRealtime, setUp.sampleSize, setUp.maxBlock, setUp.sampleRate};
     const host::ProcessingStart start =
         host::startProcessing(component(), processor(), setUp.input, setUp.output, processSetup, setUp.order);
-    active = active || start.active;
-    processing = processing || start.processing;
+    started.active = started.active || start.active;
+    started.processing = started.processing || start.processing;
     return start.result;
 }
 
 void BundleProcessor::stop()
 {
-    if (processing) {
-        processor().setProcessing(false);
-        processing = false;
-    }
-    if (active) {
-        component().setActive(false);
-        active = false;
-    }
+    host::stopProcessing(component(), processor(), started);
 }
 
 std::vector<uint8_t> BundleProcessor::saveState()

@@ -78,8 +78,8 @@ private:
     tresult notify(Steinberg::Vst::IMessage* message);
 
     std::unique_ptr<host::PluginInstance> instance;
-    bool active = false;
-    bool processing = false;
+    // What prepare turned on, for stop to turn off.
+    host::ProcessingStart started;
 };
 
 class BundleProcessorTest : public ::testing::Test {
