@@ -55,15 +55,7 @@ protected:
         process(5);
     }
 
-    void process(int blocks)
-    {
-        for (int i = 0; i < blocks; ++i) {
-            fillTone(block.input(0), 512, position);
-            fillTone(block.input(1), 512, position);
-            position += 512;
-            ASSERT_EQ(processBlock(plugin->processor(), block, 512), kResultOk);
-        }
-    }
+    void process(int blocks) { processTone(plugin->processor(), block, blocks, position); }
 
     size_t latencyRestarts() const { return handler().restartsWith(Vst::kLatencyChanged); }
 

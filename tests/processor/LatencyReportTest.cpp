@@ -78,6 +78,16 @@ protected:
         ASSERT_EQ(processBlock(plugin->processor(), block, count), kResultOk);
     }
 
+    // A new instance in a host that offers no run loop, prepared and playing ten tone blocks.
+    void playWithoutARunLoop()
+    {
+        useHost(RunLoopOffer::None);
+        ASSERT_EQ(plugin->prepare(ProcessingSetUp {}), kResultOk);
+        for (int i = 0; i < 10; ++i) {
+            process(true);
+        }
+    }
+
     // A tone block, then the host's other main-thread business: here it asks for
     // the state (any main-thread call would do).
     void expectLiveChangesReportedByTheTimer();
@@ -280,11 +290,7 @@ TEST_F(LatencyReportTest, AStateLoadedWhileSoundPlaysReportsItsLatencyAtOnceAndO
 {
     for (const LoadedState& loaded : kLoadedStates) {
         SCOPED_TRACE(loaded.name);
-        useHost(RunLoopOffer::None);
-        ASSERT_EQ(plugin->prepare(ProcessingSetUp {}), kResultOk);
-        for (int i = 0; i < 10; ++i) {
-            process(true);
-        }
+        ASSERT_NO_FATAL_FAILURE(playWithoutARunLoop());
         ASSERT_EQ(plugin->processor().getLatencySamples(), 3u);
         const size_t restarts = latencyRestarts();
         const size_t reported = loaded.latency != 3 ? 1 : 0;
@@ -313,11 +319,7 @@ TEST_F(LatencyReportTest, AStateLoadedWhileSoundPlaysReportsItsLatencyAtOnceAndO
 // one report, whichever holds the announcement.
 TEST_F(LatencyReportTest, ASessionLoadWhileSoundPlaysIsReportedOnce)
 {
-    useHost(RunLoopOffer::None);
-    ASSERT_EQ(plugin->prepare(ProcessingSetUp {}), kResultOk);
-    for (int i = 0; i < 10; ++i) {
-        process(true);
-    }
+    ASSERT_NO_FATAL_FAILURE(playWithoutARunLoop());
     const size_t restarts = latencyRestarts();
     const std::vector<uint8_t> session = stateWith(1.0, 1.0, 1.0);
     ASSERT_EQ(plugin->loadState(session), kResultOk);
@@ -371,11 +373,7 @@ TEST_F(LatencyReportTest, AnAnnouncedLatencyHoldsUntilTheEngineReachesItOrGivesW
 {
     for (const Announcement& announcement : kAnnouncements) {
         SCOPED_TRACE(announcement.name);
-        useHost(RunLoopOffer::None);
-        ASSERT_EQ(plugin->prepare(ProcessingSetUp {}), kResultOk);
-        for (int i = 0; i < 10; ++i) {
-            process(true);
-        }
+        ASSERT_NO_FATAL_FAILURE(playWithoutARunLoop());
         ASSERT_EQ(plugin->processor().getLatencySamples(), 3u);
         const size_t restarts = latencyRestarts();
 

@@ -20,15 +20,7 @@ class SettingMessageTest : public BundleProcessorTest {
 protected:
     size_t latencyRestarts() const { return plugin->plugin().handler().restartsWith(kLatencyChanged); }
 
-    void process(int blocks)
-    {
-        for (int i = 0; i < blocks; ++i) {
-            fillTone(block.input(0), 512, position);
-            fillTone(block.input(1), 512, position);
-            position += 512;
-            ASSERT_EQ(processBlock(plugin->processor(), block, 512), kResultOk);
-        }
-    }
+    void process(int blocks) { processTone(plugin->processor(), block, blocks, position); }
 
     host::ProcessBlock<float> block {2, 2, 512, 48000.0};
     int64_t position = 0;

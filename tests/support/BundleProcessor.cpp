@@ -172,9 +172,23 @@ tresult processBlock(Vst::IAudioProcessor& processor, host::ProcessBlock<T>& blo
     return result;
 }
 
+template <typename T>
+void processTone(Vst::IAudioProcessor& processor, host::ProcessBlock<T>& block, int blocks, int64_t& position)
+{
+    const int32 count = block.maxBlockSize();
+    for (int i = 0; i < blocks; ++i) {
+        fillTone(block.input(0), count, position);
+        fillTone(block.input(1), count, position);
+        position += count;
+        ASSERT_EQ(processBlock(processor, block, count), kResultOk);
+    }
+}
+
 template void fillTone<float>(float*, int32, int64_t, double);
 template void fillTone<double>(double*, int32, int64_t, double);
 template tresult processBlock<float>(Vst::IAudioProcessor&, host::ProcessBlock<float>&, int32);
 template tresult processBlock<double>(Vst::IAudioProcessor&, host::ProcessBlock<double>&, int32);
+template void processTone<float>(Vst::IAudioProcessor&, host::ProcessBlock<float>&, int, int64_t&);
+template void processTone<double>(Vst::IAudioProcessor&, host::ProcessBlock<double>&, int, int64_t&);
 
 } // namespace keltor::test

@@ -101,4 +101,10 @@ void fillTone(T* channel, int32 count, int64_t start, double amplitude = 0.5);
 template <typename T>
 tresult processBlock(Steinberg::Vst::IAudioProcessor& processor, host::ProcessBlock<T>& block, int32 count);
 
+// Processes `blocks` full-size blocks of the test tone on both input channels, from
+// sample `position` on, and moves `position` past them.
+template <typename T>
+void processTone(Steinberg::Vst::IAudioProcessor& processor, host::ProcessBlock<T>& block, int blocks,
+                 int64_t& position);
+
 } // namespace keltor::test
